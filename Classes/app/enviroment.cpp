@@ -1,0 +1,40 @@
+#include "app/enviroment.h"
+
+#include <sys/stat.h>
+
+#include "engine/FileUtils.h"
+
+CEnviroment& CEnviroment::Instance() {
+    static CEnviroment instance;
+    return instance;
+}
+
+void CEnviroment::Init(const std::string& externalStorageDir, const std::string& packageName,
+                       const std::string& userId, const std::string& appId) {
+    externalStorageDir_ = externalStorageDir;
+    if (!externalStorageDir_.empty() && externalStorageDir_.back() != '/') {
+        externalStorageDir_ += '/';
+    }
+    packageName_ = packageName;
+    userId_ = userId;
+    appId_ = appId;
+    ::mkdir(externalStorageDir_.c_str(), 0777);
+    ::mkdir(GetSelfStorageDir().c_str(), 0777);
+}
+
+void CEnviroment::SetScreenSize(int width, int height) {
+    scale_ = 2;
+    resourcePath_ = "Resources/";
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    const float design = 640.0f / 400.0f;
+    if (ratio > design) {
+        scaleX_ = design / ratio;
+    } else {
+        scaleY_ = ratio / design;
+    }
+    engine::FileUtils::Instance().AddSearchPath(resourcePath_);
+}
+
+std::string CEnviroment::GetSelfStorageDir() const {
+    return externalStorageDir_ + packageName_ + "/";
+}

@@ -1,0 +1,42 @@
+// CEnviroment: what the program learns about its surroundings at start-up — the host's
+// storage root, package name, application and user identifiers — and the screen-shape
+// correction factors that keep pictures undistorted under the exact-fit stretch.
+#pragma once
+
+#include <string>
+
+class CEnviroment {
+public:
+    static CEnviroment& Instance();
+
+    // Stores the host's texts (a "/" is appended to a non-empty storage root) and creates
+    // the storage root and the private storage directory; creation failures are ignored.
+    void Init(const std::string& externalStorageDir, const std::string& packageName,
+              const std::string& userId, const std::string& appId);
+
+    // Derives the scale factors from the window size in pixels and appends "Resources/"
+    // to the engine's search paths.
+    void SetScreenSize(int width, int height);
+
+    std::string GetSelfStorageDir() const;
+    std::string GetExternalStorageDir() const { return externalStorageDir_; }
+    std::string GetPackageName() const { return packageName_; }
+    std::string GetAppID() const { return appId_; }
+    std::string GetUserID() const { return userId_; }
+    std::string GetResourcePath() const { return resourcePath_; }
+    int GetScale() const { return scale_; }
+    float GetScaleX() const { return scaleX_; }
+    float GetScaleY() const { return scaleY_; }
+
+private:
+    CEnviroment() = default;
+
+    std::string externalStorageDir_;
+    std::string packageName_;
+    std::string appId_;
+    std::string userId_;
+    std::string resourcePath_;
+    int scale_ = 1;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+};
