@@ -1,0 +1,68 @@
+// The director runs the frame loop's engine side: the running scene, the pending scene
+// change, the per-frame autorelease drain, and the switch that stops and starts animation.
+// One per process (Instance()); it owns the running scene and the renderer.
+//
+// Scene changes are deferred: RunWithScene and ReplaceScene only record the next scene, and
+// the next MainLoop applies it before anything else. A scene replaced from inside one of its
+// own callbacks therefore stays valid until that callback has returned.
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+class Scene;
+
+class Director {
+public:
+    static Director& Instance();
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // The scene shown now; null before the first frame applied a scene.
+    Scene* GetRunningScene() const { return runningScene_.Get(); }
+    // The scene that the next frame will show, or null.
+    Scene* GetNextScene() const { return nextScene_.Get(); }
+    // Both record the scene for the next frame; a scene recorded earlier and never shown is
+    // dropped. The director retains the scene.
+    void RunWithScene(Scene* scene);
+    void ReplaceScene(Scene* scene);
+
+    // One frame: apply a pending scene change, advance by dt, draw the running scene, drain
+    // the autorelease pool. Does nothing at all while the animation is stopped.
+    void MainLoop(float dt);
+    void StopAnimation() { animating_ = false; }
+    void StartAnimation() { animating_ = true; }
+    bool IsAnimating() const { return animating_; }
+
+    // The frame interval the host's loop aims for, in seconds (default 1/60).
+    void SetAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double GetAnimationInterval() const { return animationInterval_; }
+
+    // The design size (the director's window size in design units).
+    Size GetWinSize() const;
+
+    Renderer& GetRenderer() { return renderer_; }
+    unsigned long GetTotalFrames() const { return totalFrames_; }
+
+    // Ends the running scene (exit and clean-up), drops the pending one and drains the
+    // autorelease pool. Used at shutdown and between tests.
+    void Reset();
+
+private:
+    Director();
+    void ApplyPendingScene();
+    void EndRunningScene();
+
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    bool animating_ = true;
+    double animationInterval_ = 1.0 / 60.0;
+    unsigned long totalFrames_ = 0;
+    Renderer renderer_;
+};
+
+}  // namespace engine
