@@ -1,0 +1,62 @@
+// CGData: the process-wide blackboard for the few facts that unrelated parts of the game need
+// at once (the chosen level, the first-play, background and GL-restore flags), and
+// CGDataCallBack, the observer interface told about every change. The singleton owns nothing
+// but its values; observers are plain pointers that each observer removes (Leave) before it
+// is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CGDataCallBack {
+public:
+    virtual ~CGDataCallBack() = default;
+
+    // The first five are never raised; they keep their slots for observers that override them.
+    virtual void OnTBombTimeChanged(int) {}
+    virtual void OnCheckCountChanged(int) {}
+    virtual void OnScoreChanged(int) {}
+    virtual void OnRankChanged(int) {}
+    virtual void OnMoneyBagChanged(int) {}
+    virtual void OnLevelChanged(int /*level*/) {}
+    virtual void OnFirstPlayChanged(int /*firstPlay*/) {}
+    virtual void OnEnterBackGroundChanged(bool /*background*/) {}
+    virtual void OnGlRestoreChanged(bool /*restore*/) {}
+};
+
+// Every setter stores its value, then notifies every observer, even when the value did not
+// change. Nothing here can fail.
+class CGData {
+public:
+    static CGData& Instance();
+
+    // Appends the observer unless it is already joined.
+    void Join(CGDataCallBack* observer);
+    // Removes the observer if joined, keeping the others' order.
+    void Leave(CGDataCallBack* observer);
+
+    void SetLevel(int level);
+    // Notifies exactly like SetLevel; the name is kept for the callers that use it.
+    void SetLevelSilence(int level);
+    int GetLevel() const { return level_; }
+
+    void SetFirstPlay(bool firstPlay);
+    void SetEnterBackGround(bool background);
+    void SetGlRestore(bool restore);
+    bool GetGlRestore() const { return restore_; }
+
+private:
+    CGData() = default;
+
+    bool IsJoined(const CGDataCallBack* observer) const;
+    // Walks the observers as they stood when the notification began; one that left during
+    // the walk is skipped, so a notification never reaches an observer that has gone.
+    template <typename Notify>
+    void NotifyAll(Notify notify);
+
+    int32_t level_ = 0;
+    bool firstPlay_ = false;
+    bool background_ = false;
+    bool restore_ = false;
+    std::vector<CGDataCallBack*> observers_;
+};

@@ -1,0 +1,234 @@
+#include "script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+// The keys a script can press, with the engine's key codes for them.
+struct NamedKey {
+    const char* name;
+    int code;
+};
+constexpr NamedKey kKeys[] = {{"back", 6}, {"backspace", 7}};
+
+// Frames and seconds are capped so a typing slip cannot make a run last for days.
+constexpr int kMaxFrames = 30 * 60 * 60;
+constexpr double kMaxSeconds = 60.0 * 60.0;
+// Design coordinates may reach a little outside the screen, never far.
+constexpr float kMaxCoordinate = 10000.0f;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool ToFloat(const std::string& text, float& value) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(value) &&
+           std::fabs(value) <= kMaxCoordinate;
+}
+
+bool ToFrames(const std::string& text, int& frames) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, frames);
+    return r.ec == std::errc() && r.ptr == end && frames >= 1 && frames <= kMaxFrames;
+}
+
+bool ToSeconds(const std::string& text, double& seconds) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, seconds);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(seconds) && seconds > 0.0 &&
+           seconds <= kMaxSeconds;
+}
+
+// A screenshot name becomes a file name in the screenshots folder: keep it to one plain
+// component so a script can never write elsewhere.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name.front() == '.') {
+        return false;
+    }
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class LineParser {
+public:
+    LineParser(std::vector<std::string> words, ScriptStep& step, std::string& error)
+        : words_(std::move(words)), step_(step), error_(error) {}
+
+    bool Parse();
+
+private:
+    bool Fail(const std::string& message) {
+        error_ = message;
+        return false;
+    }
+    bool Arity(size_t count, const char* usage) {
+        return words_.size() == count + 1 || Fail(std::string("expected '") + usage + "'");
+    }
+    bool Point(size_t at, engine::Vec2& point) {
+        return (ToFloat(words_[at], point.x) && ToFloat(words_[at + 1], point.y)) ||
+               Fail("'" + words_[at] + " " + words_[at + 1] + "' is not a design point");
+    }
+    bool Tap();
+    bool Drag();
+    bool Key();
+    bool Wait();
+    bool Screenshot();
+    bool Bare(ScriptStep::Kind kind);
+
+    std::vector<std::string> words_;
+    ScriptStep& step_;
+    std::string& error_;
+};
+
+bool LineParser::Parse() {
+    const std::string& verb = words_[0];
+    if (verb == "tap") {
+        return Tap();
+    }
+    if (verb == "drag") {
+        return Drag();
+    }
+    if (verb == "key") {
+        return Key();
+    }
+    if (verb == "wait") {
+        return Wait();
+    }
+    if (verb == "screenshot") {
+        return Screenshot();
+    }
+    if (verb == "background") {
+        return Bare(ScriptStep::Kind::Background);
+    }
+    if (verb == "foreground") {
+        return Bare(ScriptStep::Kind::Foreground);
+    }
+    if (verb == "lose-context") {
+        return Bare(ScriptStep::Kind::LoseContext);
+    }
+    if (verb == "quit") {
+        return Bare(ScriptStep::Kind::Quit);
+    }
+    return Fail("unknown step '" + verb + "'");
+}
+
+bool LineParser::Tap() {
+    step_.kind = ScriptStep::Kind::Tap;
+    return Arity(2, "tap X Y") && Point(1, step_.from);
+}
+
+bool LineParser::Drag() {
+    step_.kind = ScriptStep::Kind::Drag;
+    if (!Arity(5, "drag X1 Y1 X2 Y2 FRAMES") || !Point(1, step_.from) || !Point(3, step_.to)) {
+        return false;
+    }
+    return ToFrames(words_[5], step_.frames) ||
+           Fail("'" + words_[5] + "' is not a frame count from 1 to " + std::to_string(kMaxFrames));
+}
+
+bool LineParser::Key() {
+    step_.kind = ScriptStep::Kind::Key;
+    if (!Arity(1, "key NAME")) {
+        return false;
+    }
+    for (const NamedKey& key : kKeys) {
+        if (words_[1] == key.name) {
+            step_.keyName = key.name;
+            step_.keyCode = key.code;
+            return true;
+        }
+    }
+    return Fail("unknown key '" + words_[1] + "' (known: back, backspace)");
+}
+
+bool LineParser::Wait() {
+    step_.kind = ScriptStep::Kind::Wait;
+    if (!Arity(1, "wait FRAMES or wait SECONDSs")) {
+        return false;
+    }
+    const std::string& amount = words_[1];
+    if (!amount.empty() && amount.back() == 's') {
+        return ToSeconds(amount.substr(0, amount.size() - 1), step_.seconds) ||
+               Fail("'" + amount + "' is not a time from 0 to " +
+                    std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
+    }
+    return ToFrames(amount, step_.frames) ||
+           Fail("'" + amount + "' is not a frame count from 1 to " + std::to_string(kMaxFrames));
+}
+
+bool LineParser::Screenshot() {
+    step_.kind = ScriptStep::Kind::Screenshot;
+    if (!Arity(1, "screenshot NAME")) {
+        return false;
+    }
+    step_.name = words_[1];
+    if (step_.name.size() > 4 && step_.name.ends_with(".png")) {
+        step_.name.resize(step_.name.size() - 4);
+    }
+    return IsPlainName(step_.name) ||
+           Fail("'" + words_[1] + "' is not a plain file name (letters, digits, - _ .)");
+}
+
+bool LineParser::Bare(ScriptStep::Kind kind) {
+    step_.kind = kind;
+    return Arity(0, words_[0].c_str());
+}
+
+}  // namespace
+
+bool Script::HasScreenshots() const {
+    for (const ScriptStep& step : steps) {
+        if (step.kind == ScriptStep::Kind::Screenshot) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseScript(const std::string& text, Script& script, std::string& error) {
+    script.steps.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) {
+            line.resize(hash);
+        }
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) {
+            continue;
+        }
+        ScriptStep step;
+        step.line = number;
+        std::string problem;
+        if (!LineParser(std::move(words), step, problem).Parse()) {
+            error = std::to_string(number) + ": " + problem;
+            return false;
+        }
+        script.steps.push_back(step);
+    }
+    return true;
+}
+
+}  // namespace host

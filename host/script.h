@@ -1,0 +1,46 @@
+// The headless script language: one step per line, driving the real game through the same
+// paths as a player's input. See "Headless scripts" in the README for the language.
+//
+//   tap X Y                      touch down and up at a design point (two frames)
+//   drag X1 Y1 X2 Y2 FRAMES      touch down, move over FRAMES frames, lift (FRAMES + 1 frames)
+//   key NAME                     press and release a key: back, backspace (two frames)
+//   wait N | wait Ss             N frames, or S seconds of game time (S may have fractions)
+//   screenshot NAME              the current frame as NAME.png in the screenshots folder
+//   background | foreground      the application goes to the background / comes back
+//   lose-context                 the graphics context is lost and recreated
+//   quit                         ends the run (the end of the script does too)
+//
+// Everything after "#" is a comment; blank lines are ignored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace host {
+
+struct ScriptStep {
+    enum class Kind { Tap, Drag, Key, Wait, Screenshot, Background, Foreground, LoseContext, Quit };
+
+    Kind kind = Kind::Quit;
+    int line = 0;          // 1-based line in the script file
+    engine::Vec2 from;     // tap point, drag start
+    engine::Vec2 to;       // drag end
+    int frames = 0;        // drag and wait length in frames
+    double seconds = 0.0;  // wait length when given in seconds (frames is then 0)
+    std::string keyName;   // key: the name as written
+    int keyCode = 0;       // key: the engine's key code
+    std::string name;      // screenshot file name without ".png"
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;
+    bool HasScreenshots() const;
+};
+
+// Parses a whole script. On the first bad line returns false, with error reading
+// "LINE: what is wrong" (the caller prefixes the file name).
+bool ParseScript(const std::string& text, Script& script, std::string& error);
+
+}  // namespace host

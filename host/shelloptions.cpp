@@ -1,0 +1,159 @@
+#include "shelloptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+// A positive window size such as 1280x800; sizes beyond any screen are refused.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    constexpr int kLargest = 16384;
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    int w = 0;
+    int h = 0;
+    const auto first = std::from_chars(begin, begin + x, w);
+    if (first.ec != std::errc() || first.ptr != begin + x) {
+        return false;
+    }
+    const auto second = std::from_chars(begin + x + 1, end, h);
+    if (second.ec != std::errc() || second.ptr != end) {
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, seconds);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(seconds) &&
+           seconds >= 0.0;
+}
+
+}  // namespace
+
+std::string ShellUsage() {
+    return "usage: duoscope [OPTIONS]\n"
+           "\n"
+           "Duoscope, the spot-the-differences game.\n"
+           "\n"
+           "  --help               show this text and exit\n"
+           "  --storage DIR        where the game keeps its saves and downloads\n"
+           "                       (default: $XDG_DATA_HOME/duoscope or ~/.local/share/duoscope)\n"
+           "  --resources DIR      the game's resources (default: ../Resources next to the "
+           "binary)\n"
+           "  --size WxH           window or frame size in pixels (default: 1280x800)\n"
+           "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
+           "  --headless           no window: render off-screen (needs --script)\n"
+           "  --script FILE        drive the game with the steps in FILE, then quit\n"
+           "  --screenshots DIR    where the script's screenshot steps write their PNG files\n"
+           "  --clock SECONDS      fix the game's clock (seconds since 1970); a script run\n"
+           "                       fixes it to 1700000000 unless told otherwise\n"
+           "\n"
+           "Keys: Escape is the back key, F9 simulates a graphics-context loss.\n";
+}
+
+bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& options,
+                       std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--storage") {
+            if (!value(options.storageDir)) {
+                return false;
+            }
+        } else if (arg == "--resources") {
+            if (!value(options.resourcesDir)) {
+                return false;
+            }
+        } else if (arg == "--script") {
+            if (!value(options.scriptFile)) {
+                return false;
+            }
+        } else if (arg == "--screenshots") {
+            if (!value(options.screenshotsDir)) {
+                return false;
+            }
+        } else if (arg == "--size") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseSize(text, options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT in pixels, such as 1280x800, not '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--clock") {
+            double seconds = 0.0;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseSeconds(text, seconds)) {
+                error = "--clock wants seconds since 1970, not '" + text + "'";
+                return false;
+            }
+            options.clock = seconds;
+        } else {
+            error = "unknown option '" + arg + "' (see duoscope --help)";
+            return false;
+        }
+    }
+    if (options.headless && options.scriptFile.empty()) {
+        error = "--headless needs --script FILE: nothing would drive the game otherwise";
+        return false;
+    }
+    return true;
+}
+
+bool ResolveShellDefaults(const ShellSurroundings& surroundings, ShellOptions& options,
+                          std::string& error) {
+    namespace fs = std::filesystem;
+    if (options.storageDir.empty()) {
+        if (!surroundings.xdgDataHome.empty() && surroundings.xdgDataHome.front() == '/') {
+            options.storageDir = surroundings.xdgDataHome + "/duoscope";
+        } else if (!surroundings.home.empty()) {
+            options.storageDir = surroundings.home + "/.local/share/duoscope";
+        } else {
+            error = "no storage folder: neither XDG_DATA_HOME nor HOME is set (use --storage DIR)";
+            return false;
+        }
+    }
+    if (options.resourcesDir.empty()) {
+        std::error_code ec;
+        const fs::path nextToBinary = fs::path(surroundings.executableDir) / ".." / "Resources";
+        if (!surroundings.executableDir.empty() && fs::is_directory(nextToBinary, ec)) {
+            options.resourcesDir = nextToBinary.lexically_normal().string();
+        } else {
+            options.resourcesDir = surroundings.builtInResourcesDir;
+        }
+    }
+    return true;
+}
+
+}  // namespace host

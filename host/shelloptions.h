@@ -1,0 +1,48 @@
+// The desktop shell's command line. Parsing only records what was asked for; the defaults
+// that depend on the machine (storage under the XDG data directory, resources next to the
+// binary) are filled in by ResolveShellDefaults, so both halves stay testable.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ShellOptions {
+    bool help = false;
+    std::string storageDir;    // empty until resolved
+    std::string resourcesDir;  // empty until resolved
+    int width = 1280;
+    int height = 800;
+    bool fullscreen = false;
+    bool headless = false;
+    std::string scriptFile;
+    std::string screenshotsDir;
+    std::optional<double> clock;  // a fixed "now" in seconds since the epoch
+};
+
+// The usage text printed by --help.
+std::string ShellUsage();
+
+// Parses the arguments after the program name. On failure returns false with a one-line
+// message in error and leaves options partly filled.
+bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& options,
+                       std::string& error);
+
+// What the defaults are made from; the shell reads them from its environment.
+struct ShellSurroundings {
+    std::string xdgDataHome;          // $XDG_DATA_HOME, possibly empty
+    std::string home;                 // $HOME, possibly empty
+    std::string executableDir;        // the folder holding the running binary
+    std::string builtInResourcesDir;  // the build tree's Resources, fixed at compile time
+};
+
+// Fills in the storage and resources folders left unset. Storage: $XDG_DATA_HOME/duoscope
+// when that variable holds an absolute path, else $HOME/.local/share/duoscope. Resources:
+// <binary>/../Resources when that folder exists, else the compile-time folder. Fails with a
+// message when no storage folder can be derived.
+bool ResolveShellDefaults(const ShellSurroundings& surroundings, ShellOptions& options,
+                          std::string& error);
+
+}  // namespace host

@@ -1,0 +1,90 @@
+#include "userid.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "cfile.h"
+
+namespace host {
+
+namespace {
+
+constexpr size_t kIdBytes = 16;
+
+bool IsWellFormedId(const std::string& text) {
+    if (text.size() != kIdBytes * 2) {
+        return false;
+    }
+    for (char c : text) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (!hex) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ReadKeptId(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return IsWellFormedId(text) ? text : std::string();
+}
+
+bool MakeId(std::string& id) {
+    File random(std::fopen("/dev/urandom", "rb"));
+    uint8_t bytes[kIdBytes];
+    if (!random || std::fread(bytes, 1, sizeof bytes, random.get()) != sizeof bytes) {
+        return false;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    id.clear();
+    for (uint8_t b : bytes) {
+        id += kDigits[b >> 4];
+        id += kDigits[b & 0x0F];
+    }
+    return true;
+}
+
+bool KeepId(const std::string& path, const std::string& id) {
+    const std::string temporary = path + ".tmp";
+    File out(std::fopen(temporary.c_str(), "wb"));
+    if (!out) {
+        return false;
+    }
+    const std::string line = id + "\n";
+    bool written = std::fwrite(line.data(), 1, line.size(), out.get()) == line.size();
+    written = std::fclose(out.release()) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadOrCreateUserId(const std::string& storageDir, std::string& userId, std::string& error) {
+    const std::string path = storageDir + "/" + kUserIdFileName;
+    userId = ReadKeptId(path);
+    if (!userId.empty()) {
+        return true;
+    }
+    std::string fresh;
+    if (!MakeId(fresh)) {
+        error = "cannot read /dev/urandom to make a user identifier";
+        return false;
+    }
+    if (!KeepId(path, fresh)) {
+        error = "cannot write the user identifier to " + path;
+        return false;
+    }
+    userId = fresh;
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = host::ScriptStep::Kind;
+
+TEST(ScriptTest, ReadsEveryStepWithItsLine) {
+    const std::string text =
+        "# a demo\n"
+        "\n"
+        "tap 640 400\n"
+        "drag 100.5 200 300 -20 12   # a swipe\n"
+        "key back\n"
+        "key backspace\n"
+        "wait 30\n"
+        "wait 1.5s\n"
+        "screenshot menu-1\n"
+        "screenshot second.png\n"
+        "background\n"
+        "foreground\n"
+        "lose-context\n"
+        "  quit  \n";
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript(text, script, error)) << error;
+    const auto& s = script.steps;
+    ASSERT_EQ(s.size(), 12u);
+    EXPECT_EQ(s[0].kind, Kind::Tap);
+    EXPECT_EQ(s[0].line, 3);
+    EXPECT_EQ(s[0].from, engine::Vec2(640, 400));
+    EXPECT_EQ(s[1].kind, Kind::Drag);
+    EXPECT_EQ(s[1].from, engine::Vec2(100.5f, 200));
+    EXPECT_EQ(s[1].to, engine::Vec2(300, -20));
+    EXPECT_EQ(s[1].frames, 12);
+    EXPECT_EQ(s[2].keyCode, 6);
+    EXPECT_EQ(s[3].keyCode, 7);
+    EXPECT_EQ(s[4].kind, Kind::Wait);
+    EXPECT_EQ(s[4].frames, 30);
+    EXPECT_EQ(s[5].frames, 0);
+    EXPECT_DOUBLE_EQ(s[5].seconds, 1.5);
+    EXPECT_EQ(s[6].name, "menu-1");
+    EXPECT_EQ(s[7].name, "second");
+    EXPECT_EQ(s[8].kind, Kind::Background);
+    EXPECT_EQ(s[9].kind, Kind::Foreground);
+    EXPECT_EQ(s[10].kind, Kind::LoseContext);
+    EXPECT_EQ(s[11].kind, Kind::Quit);
+    EXPECT_EQ(s[11].line, 14);
+    EXPECT_TRUE(script.HasScreenshots());
+}
+
+struct BadLine {
+    std::string line;
+    const char* message;
+};
+
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.line; }
+
+class ScriptErrorTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptErrorTest, NamesTheLineAndTheFault) {
+    host::Script script;
+    std::string error;
+    EXPECT_FALSE(
+        host::ParseScript("wait 1\n# fine so far\n" + GetParam().line + "\nquit\n", script, error));
+    EXPECT_EQ(error.rfind("3: ", 0), 0u) << error;
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptErrorTest,
+    ::testing::Values(
+        BadLine{"tapp 1 2", "unknown step 'tapp'"}, BadLine{"tap 1", "expected 'tap X Y'"},
+        BadLine{"tap one 2", "is not a design point"}, BadLine{"tap 1 2 3", "expected 'tap X Y'"},
+        BadLine{"tap 1e9 2", "is not a design point"},
+        BadLine{"drag 1 2 3 4", "expected 'drag X1 Y1 X2 Y2 FRAMES'"},
+        BadLine{"drag 1 2 3 4 0", "is not a frame count"},
+        BadLine{"key enterr", "unknown key 'enterr'"}, BadLine{"wait", "expected 'wait"},
+        BadLine{"wait -3", "is not a frame count"}, BadLine{"wait 0", "is not a frame count"},
+        BadLine{"wait 2.5", "is not a frame count"}, BadLine{"wait 0s", "is not a time"},
+        BadLine{"wait 9999999", "is not a frame count"},
+        BadLine{"screenshot ../escape", "is not a plain file name"},
+        BadLine{"screenshot /tmp/x", "is not a plain file name"},
+        BadLine{"screenshot .hidden", "is not a plain file name"},
+        BadLine{"background now", "expected 'background'"}));
+
+TEST(ScriptTest, AnEmptyScriptHasNoSteps) {
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript("# nothing\n\n", script, error));
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_FALSE(script.HasScreenshots());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "shelloptions.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+namespace {
+
+using host::ShellOptions;
+
+bool Parse(std::vector<std::string> args, ShellOptions& options, std::string& error) {
+    return host::ParseShellOptions(args, options, error);
+}
+
+TEST(ShellOptionsTest, ReadsEveryOption) {
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(
+        {"--storage", "/s", "--resources", "/r", "--size", "800x480", "--fullscreen", "--headless",
+         "--script", "a.script", "--screenshots", "/shots", "--clock", "1700000000.5"},
+        o, error))
+        << error;
+    EXPECT_EQ(o.storageDir, "/s");
+    EXPECT_EQ(o.resourcesDir, "/r");
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 480);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scriptFile, "a.script");
+    EXPECT_EQ(o.screenshotsDir, "/shots");
+    ASSERT_TRUE(o.clock.has_value());
+    EXPECT_DOUBLE_EQ(*o.clock, 1700000000.5);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(ShellOptionsTest, DefaultsToAWindowOfTheDesignSize) {
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({}, o, error));
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 800);
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.clock.has_value());
+    ASSERT_TRUE(Parse({"--help"}, o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_NE(host::ShellUsage().find("--screenshots DIR"), std::string::npos);
+}
+
+struct BadArgs {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const BadArgs& c, std::ostream* out) {
+    for (const auto& a : c.args) {
+        *out << a << ' ';
+    }
+}
+
+class ShellOptionsErrorTest : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(ShellOptionsErrorTest, RefusesWithAMessage) {
+    ShellOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(GetParam().args, o, error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Args, ShellOptionsErrorTest,
+                         ::testing::Values(BadArgs{{"--bogus"}, "unknown option '--bogus'"},
+                                           BadArgs{{"--storage"}, "--storage needs a value"},
+                                           BadArgs{{"--size", "1280"}, "--size wants WIDTHxHEIGHT"},
+                                           BadArgs{{"--size", "0x800"}, "--size wants"},
+                                           BadArgs{{"--size", "12x8x"}, "--size wants"},
+                                           BadArgs{{"--size", "99999x800"}, "--size wants"},
+                                           BadArgs{{"--clock", "soon"}, "--clock wants seconds"},
+                                           BadArgs{{"--clock", "-5"}, "--clock wants seconds"},
+                                           BadArgs{{"--headless"}, "--headless needs --script"}));
+
+class ShellDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/duo_opts_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(ShellDefaultsTest, StorageFollowsXdgThenHome) {
+    std::string error;
+    ShellOptions o;
+    ASSERT_TRUE(host::ResolveShellDefaults({"/xdg", "/home/p", "", "/built"}, o, error));
+    EXPECT_EQ(o.storageDir, "/xdg/duoscope");
+
+    // A relative XDG_DATA_HOME is invalid and ignored.
+    ShellOptions relative;
+    ASSERT_TRUE(host::ResolveShellDefaults({"rel", "/home/p", "", "/built"}, relative, error));
+    EXPECT_EQ(relative.storageDir, "/home/p/.local/share/duoscope");
+
+    ShellOptions given;
+    given.storageDir = "/mine";
+    ASSERT_TRUE(host::ResolveShellDefaults({"/xdg", "/home/p", "", "/built"}, given, error));
+    EXPECT_EQ(given.storageDir, "/mine");
+
+    ShellOptions none;
+    EXPECT_FALSE(host::ResolveShellDefaults({"", "", "", "/built"}, none, error));
+    EXPECT_NE(error.find("--storage DIR"), std::string::npos);
+}
+
+TEST_F(ShellDefaultsTest, ResourcesNextToTheBinaryWinOverTheBuiltInFolder) {
+    std::filesystem::create_directories(root_ / "bin");
+    std::string error;
+    ShellOptions without;
+    ASSERT_TRUE(
+        host::ResolveShellDefaults({"", "/h", (root_ / "bin").string(), "/built"}, without, error));
+    EXPECT_EQ(without.resourcesDir, "/built");
+
+    std::filesystem::create_directories(root_ / "Resources");
+    ShellOptions with;
+    ASSERT_TRUE(
+        host::ResolveShellDefaults({"", "/h", (root_ / "bin").string(), "/built"}, with, error));
+    EXPECT_EQ(with.resourcesDir, (root_ / "Resources").string());
+}
+
+}  // namespace
