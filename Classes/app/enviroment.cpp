@@ -3,10 +3,17 @@
 #include <sys/stat.h>
 
 #include "engine/FileUtils.h"
+#include "storage/crypt.h"
 
 CEnviroment& CEnviroment::Instance() {
     static CEnviroment instance;
     return instance;
+}
+
+// The sealed streams below app key their files with the user identifier, read afresh on
+// every use.
+CEnviroment::CEnviroment() {
+    Crypt::SetUserIdSource([this] { return userId_; });
 }
 
 void CEnviroment::Init(const std::string& externalStorageDir, const std::string& packageName,

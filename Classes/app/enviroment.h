@@ -29,7 +29,7 @@ public:
     float GetScaleY() const { return scaleY_; }
 
 private:
-    CEnviroment() = default;
+    CEnviroment();
 
     std::string externalStorageDir_;
     std::string packageName_;
