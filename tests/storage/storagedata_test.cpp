@@ -159,6 +159,7 @@ TEST_F(StorageDataTest, FreeRewardNeedsMoreThanTwoHours) {
 // complete new one.
 TEST_F(StorageDataTest, KillingTheWriterMidSaveKeepsALoadableFile) {
     data().gameData.xp = 1;
+    data().statistics.playTime = 1;
     ASSERT_TRUE(data().Save());
     std::mt19937 random(12345);
     int sawNewer = 0;
@@ -172,7 +173,7 @@ TEST_F(StorageDataTest, KillingTheWriterMidSaveKeepsALoadableFile) {
                 data().Save();
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 4000));
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
