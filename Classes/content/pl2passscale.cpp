@@ -1,0 +1,134 @@
+#include "content/pl2passscale.h"
+
+#include <numbers>
+
+namespace {
+
+// Bytes blended per step: the sums of one block stay in the first-level cache.
+constexpr std::size_t kBlendBlock = 1024;
+
+// With non-negative weights adding up to at most 256 no sum can exceed 255 * 256 + 128, so
+// 16-bit sums give the same results as 32-bit ones with twice the lanes per instruction.
+bool FitsSixteenBitSums(const std::int32_t* weights, int taps) {
+    std::int64_t sum = 0;
+    for (int t = 0; t < taps; ++t) {
+        if (weights[t] < 0) {
+            return false;
+        }
+        sum += weights[t];
+    }
+    return sum <= 256;
+}
+
+template <class Sum>
+void BlendBlock(const std::uint8_t* const* rows, const std::int32_t* weights, int taps,
+                std::size_t offset, std::size_t count, std::uint8_t* dst) {
+    Sum sums[kBlendBlock] = {};
+    for (int t = 0; t < taps; ++t) {
+        const std::uint8_t* src = rows[t] + offset;
+        const Sum weight = static_cast<Sum>(weights[t]);
+        for (std::size_t i = 0; i < count; ++i) {
+            sums[i] = static_cast<Sum>(sums[i] + weight * src[i]);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        dst[offset + i] = static_cast<std::uint8_t>((sums[i] + 128) / 256);
+    }
+}
+
+}  // namespace
+
+void BlendRows(const std::uint8_t* const* rows, const std::int32_t* weights, int taps,
+               std::uint8_t* dst, std::size_t count) {
+    const bool narrow = FitsSixteenBitSums(weights, taps);
+    for (std::size_t offset = 0; offset < count; offset += kBlendBlock) {
+        const std::size_t n = std::min(kBlendBlock, count - offset);
+        if (narrow) {
+            BlendBlock<std::uint16_t>(rows, weights, taps, offset, n, dst);
+        } else {
+            BlendBlock<std::int32_t>(rows, weights, taps, offset, n, dst);
+        }
+    }
+}
+
+double PLHammingContribDef::Filter(double x) const {
+    if (std::fabs(x) > GetWidth()) {
+        return 0.0;
+    }
+    const double window = 0.54 + 0.46 * std::cos(2.0 * std::numbers::pi * x);
+    if (x == 0.0) {
+        return window;
+    }
+    const double px = std::numbers::pi * x;
+    return window * (std::sin(px) / px);
+}
+
+LineContribType AllocContributions(unsigned lineLength, unsigned windowSize) {
+    LineContribType res;
+    res.WindowSize = windowSize;
+    res.LineLength = lineLength;
+    res.storage_.assign(std::size_t{lineLength} * windowSize, 0);
+    res.ContribRow.resize(lineLength);
+    for (std::size_t u = 0; u < lineLength; ++u) {
+        res.ContribRow[u].Weights =
+            std::span<std::int32_t>(res.storage_.data() + u * windowSize, windowSize);
+    }
+    return res;
+}
+
+void FreeContributions(LineContribType& contrib) {
+    contrib = LineContribType();
+}
+
+void NormaliseWeights(ContributionType& c, std::int32_t total) {
+    std::int32_t sum = 0;
+    for (std::int32_t k = c.Left; k < c.Right; ++k) {
+        c.Weights[k - c.Left] = (c.Weights[k - c.Left] * 256) / total;
+        sum += c.Weights[k - c.Left];
+    }
+    c.Weights[c.Right - c.Left] = 256 - sum;
+}
+
+namespace {
+
+// First and last source pixel with a non-zero weight; first > last when there is none.
+std::pair<std::int32_t, std::int32_t> NonZeroRun(const ContributionType& c) {
+    std::int32_t first = c.Left;
+    std::int32_t last = c.Right;
+    while (first <= last && c.Weights[first - c.Left] == 0) {
+        ++first;
+    }
+    while (last >= first && c.Weights[last - c.Left] == 0) {
+        --last;
+    }
+    return {first, last};
+}
+
+}  // namespace
+
+void PadContributions(LineContribType& contrib, unsigned srcLength) {
+    int taps = 0;
+    for (const ContributionType& c : contrib.ContribRow) {
+        const auto [first, last] = NonZeroRun(c);
+        taps = std::max(taps, last - first + 1);
+    }
+    contrib.Taps = taps;
+    contrib.TapStart.assign(contrib.ContribRow.size(), 0);
+    contrib.TapWeights.assign(contrib.ContribRow.size() * static_cast<std::size_t>(taps), 0);
+    for (std::size_t u = 0; u < contrib.ContribRow.size(); ++u) {
+        const ContributionType& c = contrib.ContribRow[u];
+        // Shifted left near the end of the line so that all taps stay inside the source; a run
+        // is never longer than the source, so the start never goes below 0.
+        const std::int32_t start =
+            std::min(NonZeroRun(c).first, static_cast<std::int32_t>(srcLength) - taps);
+        contrib.TapStart[u] = start;
+        for (std::int32_t t = 0; t < taps; ++t) {
+            const std::int32_t k = start + t;
+            if (k >= c.Left && k <= c.Right) {
+                contrib
+                    .TapWeights[u * static_cast<std::size_t>(taps) + static_cast<std::size_t>(t)] =
+                    c.Weights[k - c.Left];
+            }
+        }
+    }
+}
