@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/Assert.h"
+#include "engine/GLView.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -21,8 +22,12 @@ void Director::ReplaceScene(Scene* scene) {
     nextScene_ = scene;
 }
 
+void Director::SetOpenGLView(GLView* view) {
+    view_ = view;
+}
+
 Size Director::GetWinSize() const {
-    return Size(1280.0f, 800.0f);
+    return view_ ? view_->GetDesignResolutionSize() : Size();
 }
 
 void Director::MainLoop(float /*dt*/) {
@@ -30,10 +35,16 @@ void Director::MainLoop(float /*dt*/) {
         return;
     }
     ApplyPendingScene();
+    if (view_) {
+        view_->UpdateFrameSize();
+    }
     if (runningScene_) {
         runningScene_->Visit(renderer_, AffineTransform::Identity(), 0);
     }
-    renderer_.Render();
+    renderer_.Render(view_ ? view_->GetDesignToWindowTransform() : AffineTransform::Identity());
+    if (view_) {
+        view_->Present();
+    }
     ++totalFrames_;
     AutoreleasePool::Instance().Clear();
 }

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class GLView;
 class Scene;
 
 class Director {
@@ -42,8 +43,13 @@ public:
     void SetAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double GetAnimationInterval() const { return animationInterval_; }
 
-    // The design size (the director's window size in design units).
+    // The view that frames are drawn to; the director retains it. Null until installed.
+    void SetOpenGLView(GLView* view);
+    GLView* GetOpenGLView() const { return view_.Get(); }
+
+    // The design size (the window's size in design units); zero without a view.
     Size GetWinSize() const;
+    Size GetVisibleSize() const { return GetWinSize(); }
 
     Renderer& GetRenderer() { return renderer_; }
     unsigned long GetTotalFrames() const { return totalFrames_; }
@@ -57,6 +63,7 @@ private:
     void ApplyPendingScene();
     void EndRunningScene();
 
+    RefPtr<GLView> view_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     bool animating_ = true;

@@ -1,15 +1,20 @@
 #include "engine/Ref.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/Assert.h"
 
 namespace engine {
 
 namespace {
+// Never destroyed: singletons that hold objects release them during static destruction,
+// possibly after this list's own destructor would have run.
 std::vector<const Ref*>& LiveObjects() {
-    static std::vector<const Ref*> objects;
-    return objects;
+    using List = std::vector<const Ref*>;
+    alignas(List) static unsigned char storage[sizeof(List)];
+    static List* objects = new (storage) List();
+    return *objects;
 }
 }  // namespace
 
@@ -48,8 +53,10 @@ size_t Ref::GetLiveObjectCount() { return LiveObjects().size(); }
 std::vector<const Ref*> Ref::GetLiveObjects() { return LiveObjects(); }
 
 AutoreleasePool& AutoreleasePool::Instance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed, for the same reason as the live-object list.
+    alignas(AutoreleasePool) static unsigned char storage[sizeof(AutoreleasePool)];
+    static AutoreleasePool* pool = new (storage) AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::AddObject(Ref* object) { objects_.push_back(object); }

@@ -3,11 +3,15 @@
 // outlive the frame that visits them: the autorelease pool drains after rendering).
 #pragma once
 
+#include <array>
 #include <functional>
+
+#include "engine/Math.h"
 
 namespace engine {
 
 class Renderer;
+class Texture;
 
 class RenderCommand {
 public:
@@ -21,6 +25,32 @@ protected:
 
 private:
     float globalZOrder_ = 0.0f;
+};
+
+// One corner of a quad: position in design space, colour (multiplies the texture), and
+// texture coordinates (0..1, top-left origin).
+struct QuadVertex {
+    Vec2 position;
+    Color4B color;
+    Vec2 texCoord;
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+using Quad = std::array<QuadVertex, 4>;
+
+// A quad, textured or (texture null) plain colour, alpha blended.
+class QuadCommand : public RenderCommand {
+public:
+    void Init(float globalZOrder, const Texture* texture, const Quad& quad) {
+        SetGlobalZOrder(globalZOrder);
+        texture_ = texture;
+        quad_ = quad;
+    }
+    void Execute(Renderer& renderer) override;
+
+private:
+    const Texture* texture_ = nullptr;
+    Quad quad_{};
 };
 
 // Calls a function at render time, in its place in the sorted command list. The function

@@ -1,17 +1,74 @@
 #include "engine/Renderer.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Assert.h"
+#include "engine/RenderDevice.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
+namespace {
+
+uint8_t ToByte(float channel) {
+    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Vertex MakeVertex(Vec2 pixel, Color4B color, Vec2 texCoord) {
+    SDL_Vertex v{};
+    v.position = {pixel.x, pixel.y};
+    v.color = {color.r, color.g, color.b, color.a};
+    v.tex_coord = {texCoord.x, texCoord.y};
+    return v;
+}
+
+// Whether the quad (bottom-left, bottom-right, top-left, top-right; window pixels, y down)
+// is an axis-aligned, unflipped, unturned copy of its texture rectangle. SDL's software
+// renderer turns a pair of triangles that forms a rectangle into a plain scaled copy: fast,
+// but wrong for a picture turned by a quarter turn, so only such quads are drawn that way.
+bool IsUprightCopy(const std::vector<SDL_Vertex>& p) {
+    return p[0].position.y == p[1].position.y && p[2].position.y == p[3].position.y &&
+           p[0].position.x == p[2].position.x && p[1].position.x == p[3].position.x &&
+           p[0].position.x < p[1].position.x && p[2].position.y < p[0].position.y &&
+           p[0].tex_coord.y == p[1].tex_coord.y && p[2].tex_coord.y == p[3].tex_coord.y &&
+           p[0].tex_coord.x == p[2].tex_coord.x && p[1].tex_coord.x == p[3].tex_coord.x &&
+           p[0].tex_coord.x < p[1].tex_coord.x && p[2].tex_coord.y < p[0].tex_coord.y;
+}
+
+}  // namespace
+
 Renderer::Renderer() : matrixStack_{AffineTransform::Identity()} {}
+
+Renderer::~Renderer() = default;
+
+void QuadCommand::Execute(Renderer& renderer) {
+    renderer.DrawQuad(texture_, quad_);
+}
 
 void Renderer::AddCommand(RenderCommand* command) {
     DUO_ASSERT(command != nullptr, "Renderer: null command");
     commands_.push_back(command);
 }
 
-void Renderer::Render() {
+void Renderer::BindDevice() {
+    target_ = RenderDevice::Instance().GetSDLRenderer();
+    if (target_ != nullptr && target_ != stateApplied_) {
+        stateApplied_ = target_;
+        RestoreDefaults();
+        InitPrimitives();
+    }
+}
+
+void Renderer::Render(const AffineTransform& designToPixels) {
+    designToPixels_ = designToPixels;
+    BindDevice();
+    if (target_ != nullptr) {
+        SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+        SDL_RenderClear(target_);
+    }
     // Insertion sort: stable, allocation-free, and linear for the usual frame where most
     // commands share one global z-order.
     for (size_t i = 1; i < commands_.size(); ++i) {
@@ -29,6 +86,7 @@ void Renderer::Render() {
     commands_.clear();
     matrixStack_.resize(1);
     matrixStack_.front() = AffineTransform::Identity();
+    target_ = nullptr;
 }
 
 void Renderer::PushMatrix() {
@@ -46,6 +104,80 @@ void Renderer::LoadMatrix(const AffineTransform& transform) {
 
 void Renderer::MultiplyMatrix(const AffineTransform& transform) {
     matrixStack_.back() = matrixStack_.back() * transform;
+}
+
+void Renderer::Submit(const Texture* texture) {
+    SDL_Texture* backend = texture != nullptr ? texture->GetBackend() : nullptr;
+    SDL_RenderGeometry(target_, backend, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void Renderer::DrawQuad(const Texture* texture, const Quad& quad) {
+    // A texture whose backend is gone (context lost, not yet reloaded) draws nothing rather
+    // than a white box.
+    if (target_ == nullptr || (texture != nullptr && texture->GetBackend() == nullptr)) {
+        return;
+    }
+    vertices_.clear();
+    for (const QuadVertex& v : quad) {
+        vertices_.push_back(MakeVertex(designToPixels_.Apply(v.position), v.color, v.texCoord));
+    }
+    if (IsUprightCopy(vertices_)) {
+        indices_.assign({0, 1, 2, 2, 1, 3});
+    } else {
+        // Four triangles around the centre: no pair of them forms a rectangle.
+        SDL_Vertex centre{};
+        for (const SDL_Vertex& v : vertices_) {
+            centre.position.x += v.position.x / 4;
+            centre.position.y += v.position.y / 4;
+            centre.tex_coord.x += v.tex_coord.x / 4;
+            centre.tex_coord.y += v.tex_coord.y / 4;
+        }
+        centre.color = vertices_[0].color;
+        vertices_.push_back(centre);
+        indices_.assign({0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4});
+    }
+    Submit(texture);
+}
+
+void Renderer::DrawSolidPoly(const Vec2* points, size_t count, Color4F color) {
+    if (target_ == nullptr || points == nullptr || count < 3) {
+        return;
+    }
+    const AffineTransform toPixels = designToPixels_ * GetMatrix();
+    const Color4B c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    vertices_.clear();
+    indices_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        vertices_.push_back(MakeVertex(toPixels.Apply(points[i]), c, {0, 0}));
+    }
+    for (int i = 1; i + 1 < static_cast<int>(count); ++i) {
+        indices_.insert(indices_.end(), {0, i, i + 1});
+    }
+    Submit(nullptr);
+}
+
+void Renderer::InvalidateStateCache() {
+    stateApplied_ = nullptr;
+}
+
+void Renderer::InitPrimitives() {
+    SDL_Renderer* device = RenderDevice::Instance().GetSDLRenderer();
+    if (device != nullptr) {
+        // Untextured geometry blends with the renderer's draw blend mode.
+        SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void Renderer::RestoreDefaults() {
+    SDL_Renderer* device = RenderDevice::Instance().GetSDLRenderer();
+    if (device == nullptr) {
+        return;
+    }
+    SDL_RenderSetViewport(device, nullptr);
+    SDL_RenderSetClipRect(device, nullptr);
+    SDL_RenderSetScale(device, 1.0f, 1.0f);
+    SDL_SetRenderDrawColor(device, 0, 0, 0, 255);
 }
 
 }  // namespace engine

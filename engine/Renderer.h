@@ -1,9 +1,17 @@
 // Draws one frame from a list of render commands. Visiting the running scene fills the list;
 // Render sorts it stably by global z-order (equal values keep visit order), executes every
-// command and empties the list. Owned by the director; one per process.
+// command on the attached render device and empties the list. Owned by the director.
 //
-// The matrix stack serves custom commands: it holds the current model-view transform (node
-// space to design space) that the primitives apply to their points.
+// Positions reach the renderer in design space (origin bottom-left, y up); the view's
+// design-to-pixel transform, given to Render, maps them onto the window.
+//
+// The matrix stack serves custom commands: it holds the model-view transform (node space to
+// design space) that the primitives apply to their points. Render starts every frame from
+// the identity.
+//
+// The render state the engine relies on (blend modes, viewport, clear colour) is applied to
+// each new SDL renderer when it is first drawn with. After a context loss the start-up code
+// may also apply it step by step: InvalidateStateCache, InitPrimitives, RestoreDefaults.
 #pragma once
 
 #include <cstddef>
@@ -12,28 +20,59 @@
 #include "engine/Math.h"
 #include "engine/RenderCommand.h"
 
+struct SDL_Renderer;
+struct SDL_Vertex;
+
 namespace engine {
 
 class Renderer {
 public:
     Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     void AddCommand(RenderCommand* command);
-    void Render();
+    // Clears the frame to black and executes the sorted commands. Without a render device
+    // the commands still execute (custom functions run) but nothing is drawn.
+    void Render(const AffineTransform& designToPixels);
     // Commands executed by the last Render (the statistics overlay shows it).
     size_t GetLastCommandCount() const { return lastCommandCount_; }
 
-    // Model-view matrix stack; the bottom is the identity and cannot be popped.
+    // Model-view matrix stack; the bottom entry cannot be popped.
     void PushMatrix();
     void PopMatrix();
     void LoadMatrix(const AffineTransform& transform);
     void MultiplyMatrix(const AffineTransform& transform);
     const AffineTransform& GetMatrix() const { return matrixStack_.back(); }
 
+    // Drawing, valid while Render executes commands. Positions are in design space; the
+    // quad ignores the matrix stack (its corners are already transformed), the polygon is
+    // transformed by it. The polygon must be convex; fewer than three points draw nothing.
+    void DrawQuad(const Texture* texture, const Quad& quad);
+    void DrawSolidPoly(const Vec2* points, size_t count, Color4F color);
+
+    // Forget which SDL renderer the state below was applied to (a recreated renderer can
+    // reuse the old one's address).
+    void InvalidateStateCache();
+    // Applies the blend mode that the untextured primitives draw with.
+    void InitPrimitives();
+    // Applies the engine's defaults: whole-target viewport, no clipping, unit scale, black
+    // clear colour.
+    void RestoreDefaults();
+
 private:
+    void BindDevice();
+    void Submit(const Texture* texture);
+
     std::vector<RenderCommand*> commands_;
     size_t lastCommandCount_ = 0;
     std::vector<AffineTransform> matrixStack_;
+    AffineTransform designToPixels_;
+    SDL_Renderer* target_ = nullptr;        // the device while rendering
+    SDL_Renderer* stateApplied_ = nullptr;  // the device the state was applied to
+    std::vector<SDL_Vertex> vertices_;      // scratch, reused frame to frame
+    std::vector<int> indices_;
 };
 
 }  // namespace engine

@@ -1,0 +1,66 @@
+// A decoded picture in memory: width x height pixels, rows top row first, tightly packed,
+// 3 bytes R, G, B (RGB888, 24 bits per pixel) or 4 bytes R, G, B, A (RGBA8888, 32 bits,
+// straight alpha). Owned by whoever made it; the game's picture class derives from it.
+//
+// Decoding (PNG and JPEG from memory, other formats SDL2_image knows as well): a JPEG, grey
+// or colour, and a PNG without alpha give RGB888; a PNG with an alpha channel, or a palette
+// PNG with transparent entries, gives RGBA8888. CMYK JPEGs come out in the right colours.
+// With jpegAsRgba, a three-component JPEG gives RGBA8888 with alpha 255 and a grey one fails.
+//
+// Every Init* either succeeds or leaves the image empty; nothing throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class PixelFormat { RGB888, RGBA8888 };
+
+constexpr int BytesPerPixel(PixelFormat format) {
+    return format == PixelFormat::RGBA8888 ? 4 : 3;
+}
+
+class Image {
+public:
+    Image() = default;
+    virtual ~Image() = default;
+    Image(const Image&) = default;
+    Image& operator=(const Image&) = default;
+    Image(Image&&) noexcept = default;
+    Image& operator=(Image&&) noexcept = default;
+
+    // Decodes an encoded picture; false (and empty) for empty or undecodable bytes.
+    bool InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba = false);
+    // Reads the whole file through FileUtils (and its read hook), then decodes it.
+    bool InitWithImageFile(const std::string& name, bool jpegAsRgba = false);
+    // Copies packed rows, top row first; false for a zero size or fewer bytes than needed.
+    bool InitWithRawData(const uint8_t* data, size_t size, int width, int height,
+                         PixelFormat format);
+
+    bool IsEmpty() const { return pixels_.empty(); }
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    PixelFormat GetPixelFormat() const { return format_; }
+    int GetBitsPerPixel() const { return IsEmpty() ? 0 : 8 * BytesPerPixel(format_); }
+    bool HasAlpha() const { return !IsEmpty() && format_ == PixelFormat::RGBA8888; }
+    const uint8_t* GetData() const { return pixels_.data(); }
+    uint8_t* GetData() { return pixels_.data(); }
+    size_t GetDataLen() const { return pixels_.size(); }
+
+    // Writes a PNG. The file is replaced only once the new one is complete: a failed save
+    // leaves any old file as it was. False on failure or for an empty image.
+    bool SaveToFile(const std::string& path) const;
+
+private:
+    void Clear();
+
+    int width_ = 0;
+    int height_ = 0;
+    PixelFormat format_ = PixelFormat::RGB888;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

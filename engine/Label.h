@@ -1,0 +1,72 @@
+// A text in a TrueType font: one or more lines (split on "\n", and wrapped at the width of
+// the dimensions when those are given), aligned left, centred or right. Anchored at its
+// centre; its content size is the text's extent in design units (or the dimensions).
+//
+// The glyphs are rendered at the window's pixel scale, so text stays crisp in a window
+// larger than the design space, and again when that scale changes. The text colour and the
+// node's colour and opacity multiply.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/RenderCommand.h"
+#include "engine/SdlHandles.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+
+class Label : public Node {
+public:
+    // Null when the font file cannot be opened at that size. dimensions (0, 0): as large as
+    // the text; a width wraps lines at it; a height fixes the box height (text from the top).
+    static Label* CreateWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, Size dimensions = Size(),
+                                TextHAlignment alignment = TextHAlignment::Left);
+
+    Label(const std::string& fontFile, float fontSize);
+
+    void SetString(const std::string& text);
+    const std::string& GetString() const { return text_; }
+    void SetTextColor(Color4B color) { textColor_ = color; }
+    Color4B GetTextColor() const { return textColor_; }
+    void SetAlignment(TextHAlignment alignment);
+    TextHAlignment GetAlignment() const { return alignment_; }
+    void SetDimensions(float width, float height);
+    Size GetDimensions() const { return dimensions_; }
+    float GetFontSize() const { return fontSize_; }
+    const std::string& GetFontFile() const { return fontFile_; }
+    // The rendered text (null for an empty text); its pixels are the window's pixels.
+    Texture* GetTexture() const { return texture_.Get(); }
+
+    // Renders the glyphs again first when the window's pixel scale changed, so that the new
+    // content size is in place before the transform is taken.
+    void Visit(Renderer& renderer, const AffineTransform& parentTransform,
+               uint32_t parentFlags) override;
+    void Draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
+
+protected:
+    ~Label() override = default;
+
+private:
+    static float PixelScale();
+    bool CanOpenFont() const;
+    // Renders the text into the texture at the current pixel scale and sets the content size.
+    void Layout();
+    std::vector<std::string> WrapLines(TTF_Font* font, float maxWidthPixels) const;
+
+    std::string fontFile_;
+    float fontSize_;
+    std::string text_;
+    Color4B textColor_;
+    TextHAlignment alignment_ = TextHAlignment::Left;
+    Size dimensions_;
+    float renderedScale_ = 0.0f;
+    RefPtr<Texture> texture_;
+    QuadCommand command_;
+};
+
+}  // namespace engine

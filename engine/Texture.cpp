@@ -1,0 +1,159 @@
+#include "engine/Texture.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/RenderDevice.h"
+
+namespace engine {
+
+namespace {
+
+size_t PackedSize(int width, int height, PixelFormat format) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
+}
+
+bool FitsDevice(SDL_Renderer* renderer, int width, int height) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return false;
+    }
+    return (info.max_texture_width == 0 || width <= info.max_texture_width) &&
+           (info.max_texture_height == 0 || height <= info.max_texture_height);
+}
+
+}  // namespace
+
+Texture* Texture::Create() {
+    return CreateAutoreleased<Texture>();
+}
+
+Texture::Texture() {
+    RenderDevice::Instance().RegisterTexture(this);
+}
+
+Texture::~Texture() {
+    RenderDevice::Instance().UnregisterTexture(this);
+}
+
+TextureHandle Texture::MakeBackend(int width, int height) {
+    SDL_Renderer* renderer = RenderDevice::Instance().GetSDLRenderer();
+    if (renderer == nullptr || width <= 0 || height <= 0 || !FitsDevice(renderer, width, height)) {
+        return nullptr;
+    }
+    // Every backend texture is RGBA, so that an RGB texture can be emptied to transparent.
+    TextureHandle texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!texture) {
+        DUO_LOGW("engine", "texture %dx%d: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    return texture;
+}
+
+bool Texture::Upload(SDL_Texture* target, const uint8_t* data, int x, int y, int width, int height,
+                     PixelFormat format) const {
+    const SDL_Rect rect{x, y, width, height};
+    if (format == PixelFormat::RGBA8888) {
+        return SDL_UpdateTexture(target, &rect, data, width * 4) == 0;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t src = 0, dst = 0; dst < rgba.size(); src += 3, dst += 4) {
+        rgba[dst] = data[src];
+        rgba[dst + 1] = data[src + 1];
+        rgba[dst + 2] = data[src + 2];
+        rgba[dst + 3] = 255;
+    }
+    return SDL_UpdateTexture(target, &rect, rgba.data(), width * 4) == 0;
+}
+
+bool Texture::InitWithImage(const Image& image, Restore restore) {
+    if (image.IsEmpty()) {
+        return false;
+    }
+    return InitWithData(
+        image.GetData(), image.GetDataLen(), image.GetPixelFormat(), image.GetWidth(),
+        image.GetHeight(),
+        Size(static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight())), restore);
+}
+
+bool Texture::InitWithData(const void* data, size_t length, PixelFormat format, int pixelsWide,
+                           int pixelsHigh, Size contentSize, Restore restore) {
+    if (data == nullptr || pixelsWide <= 0 || pixelsHigh <= 0 ||
+        length < PackedSize(pixelsWide, pixelsHigh, format)) {
+        return false;
+    }
+    TextureHandle backend = MakeBackend(pixelsWide, pixelsHigh);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!backend || !Upload(backend.get(), bytes, 0, 0, pixelsWide, pixelsHigh, format)) {
+        return false;
+    }
+    backend_ = std::move(backend);
+    pixelsWide_ = pixelsWide;
+    pixelsHigh_ = pixelsHigh;
+    contentSize_ = contentSize;
+    format_ = format;
+    keptPixels_.clear();
+    if (restore == Restore::KeepPixels) {
+        keptPixels_.assign(bytes, bytes + PackedSize(pixelsWide, pixelsHigh, format));
+    }
+    return true;
+}
+
+bool Texture::UpdateWithData(const void* data, size_t length, int x, int y, int width, int height) {
+    if (!backend_ || data == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        x > pixelsWide_ - width || y > pixelsHigh_ - height ||
+        length < PackedSize(width, height, format_)) {
+        return false;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!Upload(backend_.get(), bytes, x, y, width, height, format_)) {
+        return false;
+    }
+    if (!keptPixels_.empty()) {
+        const size_t bpp = BytesPerPixel(format_);
+        const size_t rowBytes = static_cast<size_t>(width) * bpp;
+        for (int row = 0; row < height; ++row) {
+            const size_t dst = (static_cast<size_t>(y + row) * pixelsWide_ + x) * bpp;
+            std::copy_n(bytes + row * rowBytes, rowBytes, keptPixels_.data() + dst);
+        }
+    }
+    return true;
+}
+
+bool Texture::Reload() {
+    if (backend_ || pixelsWide_ <= 0 || pixelsHigh_ <= 0) {
+        return true;  // alive, or never made: nothing to rebuild
+    }
+    if (!filePath_.empty()) {
+        Image image;
+        if (image.InitWithImageFile(filePath_) && image.GetWidth() == pixelsWide_ &&
+            image.GetHeight() == pixelsHigh_ && image.GetPixelFormat() == format_) {
+            TextureHandle backend = MakeBackend(pixelsWide_, pixelsHigh_);
+            if (backend &&
+                Upload(backend.get(), image.GetData(), 0, 0, pixelsWide_, pixelsHigh_, format_)) {
+                backend_ = std::move(backend);
+                return true;
+            }
+        }
+        DUO_LOGW("engine", "texture: cannot reload %s, left empty", filePath_.c_str());
+    }
+    TextureHandle backend = MakeBackend(pixelsWide_, pixelsHigh_);
+    if (!backend) {
+        return false;
+    }
+    if (!keptPixels_.empty()) {
+        Upload(backend.get(), keptPixels_.data(), 0, 0, pixelsWide_, pixelsHigh_, format_);
+    } else {
+        const std::vector<uint8_t> transparent(
+            PackedSize(pixelsWide_, pixelsHigh_, PixelFormat::RGBA8888));
+        Upload(backend.get(), transparent.data(), 0, 0, pixelsWide_, pixelsHigh_,
+               PixelFormat::RGBA8888);
+    }
+    backend_ = std::move(backend);
+    return true;
+}
+
+}  // namespace engine

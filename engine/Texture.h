@@ -1,0 +1,84 @@
+// A picture on the render device: pixel size, content size, pixel format, and the backend
+// texture that the renderer draws. Reference counted; sprites and frames retain the textures
+// they show.
+//
+// A lost graphics context drops the backend copy of every texture. What happens at the
+// following TextureCache::ReloadAllTextures depends on where the pixels came from:
+//   - loaded from a file (TextureCache::AddImage): read and decoded again;
+//   - engine-made with kept pixels (labels, the statistics overlay): uploaded again;
+//   - anything else made from the program's own pixels: recreated empty (transparent) at
+//     the same size and format, until the program refills it with UpdateWithData.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/SdlHandles.h"
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    // Whether the engine keeps a copy of the pixels to restore after a context loss.
+    enum class Restore { Empty, KeepPixels };
+
+    static Texture* Create();
+
+    Texture();
+
+    // Make (or remake) the texture; false when no render device is attached, when the size
+    // is zero or beyond the device's limit, or when the pixels are too few. On failure the
+    // texture is left unchanged.
+    bool InitWithImage(const Image& image, Restore restore = Restore::Empty);
+    // data: pixelsWide x pixelsHigh pixels of the format, rows top first, tightly packed;
+    // length is the byte count. The content size is in design units (usually the pixel size).
+    bool InitWithData(const void* data, size_t length, PixelFormat format, int pixelsWide,
+                      int pixelsHigh, Size contentSize, Restore restore = Restore::Empty);
+    // Replaces a region (in pixels, top-left origin) with packed rows of the texture's
+    // format; false when the region leaves the texture or the data is too short.
+    bool UpdateWithData(const void* data, size_t length, int x, int y, int width, int height);
+    bool UpdateWithData(const void* data, size_t length) {
+        return UpdateWithData(data, length, 0, 0, pixelsWide_, pixelsHigh_);
+    }
+
+    int GetPixelsWide() const { return pixelsWide_; }
+    int GetPixelsHigh() const { return pixelsHigh_; }
+    Size GetContentSize() const { return contentSize_; }
+    PixelFormat GetPixelFormat() const { return format_; }
+    bool HasAlpha() const { return format_ == PixelFormat::RGBA8888; }
+    // The file it was loaded from (a full path), empty for textures made from pixels.
+    const std::string& GetFilePath() const { return filePath_; }
+
+    // The renderer's handle; null before the first Init and while the context is lost.
+    SDL_Texture* GetBackend() const { return backend_.get(); }
+
+    // Rebuilds the backend copy after a context loss (see above). Does nothing while the
+    // backend exists or before the first Init. False when no copy could be made.
+    bool Reload();
+
+private:
+    friend class RenderDevice;
+    friend class TextureCache;
+
+    ~Texture() override;
+    void DropBackend() { backend_.reset(); }
+    void SetFilePath(const std::string& path) { filePath_ = path; }
+    static TextureHandle MakeBackend(int width, int height);
+    bool Upload(SDL_Texture* target, const uint8_t* data, int x, int y, int width, int height,
+                PixelFormat format) const;
+
+    TextureHandle backend_;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
+    Size contentSize_;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    std::string filePath_;
+    std::vector<uint8_t> keptPixels_;
+};
+
+}  // namespace engine

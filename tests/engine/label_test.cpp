@@ -1,0 +1,134 @@
+#include "engine/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/engine_fixture.h"
+
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Counts lit pixels of the frame inside and outside a design rectangle.
+struct LitCount {
+    size_t inside = 0;
+    size_t outside = 0;
+};
+
+LitCount CountLit(const engine::Image& frame, const engine::GLView& view, engine::Rect box) {
+    const engine::Vec2 topLeft = view.DesignToWindow({box.GetMinX(), box.GetMaxY()});
+    const engine::Vec2 bottomRight = view.DesignToWindow({box.GetMaxX(), box.GetMinY()});
+    LitCount count;
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        for (int x = 0; x < frame.GetWidth(); ++x) {
+            const uint8_t* p =
+                frame.GetData() + (static_cast<size_t>(y) * frame.GetWidth() + x) * 4;
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
+                continue;
+            }
+            const bool in = x >= std::floor(topLeft.x) && x < std::ceil(bottomRight.x) &&
+                            y >= std::floor(topLeft.y) && y < std::ceil(bottomRight.y);
+            ++(in ? count.inside : count.outside);
+        }
+    }
+    return count;
+}
+
+class LabelTest : public engine_test::EngineFixture {};
+
+TEST_F(LabelTest, RendersItsTextInsideItsBoxAndNothingOutside) {
+    engine::Scene* scene = RunScene();
+    engine::Label* label = engine::Label::CreateWithTTF("Spot 5", kFont, 40);
+    ASSERT_NE(label, nullptr);
+    label->SetPosition(640, 400);
+    label->SetTextColor({255, 255, 0, 255});
+    scene->AddChild(label);
+    Step();
+
+    const engine::Size size = label->GetContentSize();
+    EXPECT_GT(size.width, 80);
+    EXPECT_GT(size.height, 30);
+    const LitCount lit = CountLit(CaptureFrame(), View(), label->GetBoundingBox());
+    EXPECT_GT(lit.inside, 300u);
+    EXPECT_EQ(lit.outside, 0u);
+    // Text colour yellow: no blue in the glyphs.
+    bool sawYellow = false;
+    const engine::Image frame = CaptureFrame();
+    for (size_t i = 0; i < frame.GetDataLen(); i += 4) {
+        EXPECT_EQ(frame.GetData()[i + 2], 0);
+        sawYellow |= frame.GetData()[i] == 255 && frame.GetData()[i + 1] == 255;
+    }
+    EXPECT_TRUE(sawYellow);
+}
+
+TEST_F(LabelTest, LinesStackAndAlignmentMovesThem) {
+    engine::Label* one = engine::Label::CreateWithTTF("Wide line", kFont, 30);
+    engine::Label* two =
+        engine::Label::CreateWithTTF("Wide line\nx", kFont, 30, {}, engine::TextHAlignment::Right);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_FLOAT_EQ(two->GetContentSize().width, one->GetContentSize().width);
+    EXPECT_GT(two->GetContentSize().height, 1.8f * one->GetContentSize().height);
+
+    // The short second line sits at the right edge: lit pixels in the right part of the
+    // lower half, none in its left part.
+    engine::Scene* scene = RunScene();
+    two->SetAnchorPoint({0, 0});
+    two->SetPosition(100, 100);
+    scene->AddChild(two);
+    Step();
+    const engine::Size size = two->GetContentSize();
+    const float lowerHalf = size.height / 2 - 4;
+    const LitCount left =
+        CountLit(CaptureFrame(), View(), engine::Rect(100, 100, size.width / 2, lowerHalf));
+    const LitCount right = CountLit(
+        CaptureFrame(), View(), engine::Rect(100 + size.width / 2, 100, size.width / 2, lowerHalf));
+    EXPECT_EQ(left.inside, 0u);
+    EXPECT_GT(right.inside, 20u);
+}
+
+TEST_F(LabelTest, WrapsAtTheGivenWidthAndMissingFontsMakeNoLabel) {
+    engine::Label* wrapped =
+        engine::Label::CreateWithTTF("one two three four", kFont, 30, {120, 0});
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_FLOAT_EQ(wrapped->GetContentSize().width, 120);
+    engine::Label* single = engine::Label::CreateWithTTF("one", kFont, 30);
+    EXPECT_GT(wrapped->GetContentSize().height, 2.5f * single->GetContentSize().height);
+
+    EXPECT_EQ(engine::Label::CreateWithTTF("x", "no-such-font.ttf", 30), nullptr);
+    engine::Label* empty = engine::Label::CreateWithTTF("", kFont, 30);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetContentSize(), (engine::Size{0, 0}));
+}
+
+class LargeWindowLabelTest : public engine_test::EngineFixture {
+protected:
+    engine::Size WindowSize() const override { return {2560, 1600}; }
+};
+
+TEST_F(LargeWindowLabelTest, GlyphsAreRenderedAtTheWindowsPixelScale) {
+    engine::Label* label = engine::Label::CreateWithTTF("Ag", kFont, 40);
+    ASSERT_NE(label, nullptr);
+    engine::Scene* scene = RunScene();
+    label->SetPosition(640, 400);
+    scene->AddChild(label);
+    Step();
+    // Two window pixels per design unit: the text keeps its design size, drawn from a
+    // texture with twice the pixels.
+    const engine::Size size = label->GetContentSize();
+    ASSERT_NE(label->GetTexture(), nullptr);
+    EXPECT_NEAR(label->GetTexture()->GetPixelsHigh(), 2 * size.height, 1);
+    EXPECT_NEAR(label->GetTexture()->GetPixelsWide(), 2 * size.width, 1);
+
+    // Back to one pixel per unit: the next frame renders the glyphs again at that scale.
+    View().SetFrameSize(1280, 800);
+    Step();
+    EXPECT_NEAR(label->GetTexture()->GetPixelsHigh(), label->GetContentSize().height, 1);
+    EXPECT_NEAR(label->GetContentSize().height, size.height, 2);
+    const LitCount lit = CountLit(CaptureFrame(), View(), label->GetBoundingBox());
+    EXPECT_GT(lit.inside, 100u);
+    EXPECT_EQ(lit.outside, 0u);
+}
+
+}  // namespace

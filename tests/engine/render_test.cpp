@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::LayerColor;
+using engine::Vec2;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+LayerColor* Box(Color4B color, float x, float y, float w, float h) {
+    LayerColor* box = LayerColor::Create(color, w, h);
+    box->SetPosition(x, y);
+    return box;
+}
+
+class RenderTest : public engine_test::EngineFixture {};
+
+TEST_F(RenderTest, ChildrenDrawByZOrderThenInsertion) {
+    engine::Scene* scene = RunScene();
+    // Three boxes overlapping in the middle; the later of two equal z-orders is on top,
+    // a higher z-order beats both, a negative one goes under the parent's own drawing.
+    LayerColor* parent = Box(kWhite, 100, 100, 300, 300);
+    scene->AddChild(parent);
+    parent->AddChild(Box(kRed, 0, 0, 200, 200), 1);
+    parent->AddChild(Box(kGreen, 50, 50, 200, 200), 1);
+    parent->AddChild(Box(kBlue, 100, 100, 200, 200), 0);
+    parent->AddChild(Box(kRed, 250, 250, 100, 100), -1);
+    Step();
+
+    EXPECT_EQ(PixelAt({110, 110}), kRed);    // only red
+    EXPECT_EQ(PixelAt({175, 175}), kGreen);  // red and green: green came later
+    EXPECT_EQ(PixelAt({275, 275}), kGreen);  // green (z 1) over blue (z 0)
+    EXPECT_EQ(PixelAt({375, 375}), kBlue);   // only blue
+    EXPECT_EQ(PixelAt({395, 150}), kWhite);  // parent only
+    EXPECT_EQ(PixelAt({395, 395}), kBlue);   // the negative child is under the parent...
+    EXPECT_EQ(PixelAt({420, 420}), kRed);    // ...and shows outside it
+    EXPECT_EQ(PixelAt({50, 50}), kBlack);
+}
+
+TEST_F(RenderTest, GlobalZOrderReordersAcrossTheTree) {
+    engine::Scene* scene = RunScene();
+    LayerColor* low = Box(kRed, 0, 0, 100, 100);
+    low->SetGlobalZOrder(5);
+    scene->AddChild(low, 0);
+    scene->AddChild(Box(kGreen, 0, 0, 100, 100), 10);
+    Step();
+    EXPECT_EQ(PixelAt({50, 50}), kRed);
+}
+
+TEST_F(RenderTest, OpacityAndColourModulateTheTexture) {
+    engine::Scene* scene = RunScene();
+    const uint8_t white[4 * 4 * 3] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    engine::Texture* texture = engine::Texture::Create();
+    ASSERT_TRUE(
+        texture->InitWithData(white, sizeof white, engine::PixelFormat::RGB888, 4, 4, {4, 4}));
+    engine::Sprite* sprite = engine::Sprite::CreateWithTexture(texture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetPosition(200, 200);
+    sprite->SetScale(50);
+    sprite->SetColor({255, 0, 0});
+    sprite->SetOpacity(128);
+    scene->AddChild(sprite);
+    Step();
+    const Color4B p = PixelAt({200, 200});
+    EXPECT_NEAR(p.r, 128, 2);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(p.b, 0);
+}
+
+}  // namespace
