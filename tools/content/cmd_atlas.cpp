@@ -1,0 +1,187 @@
+// atlas: packs pictures into one sprite sheet (a PNG and its property list).
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "atlas.h"
+#include "command.h"
+#include "sealkey.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr const char* kUsage = "atlas OUT.plist OUT.png IMAGE... [--max-size N]";
+// Far beyond any texture the game loads; keeps a typo from asking for gigabytes.
+constexpr int kLargestSheet = 16384;
+
+struct AtlasArgs {
+    std::string plist;
+    std::string png;
+    std::vector<std::string> images;
+    tool::AtlasOptions options;
+};
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+    int parsed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+    if (ec != std::errc() || ptr != end || parsed < low || parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ParseArgs(const std::vector<std::string>& args, AtlasArgs& out, std::string& error) {
+    const std::map<std::string, std::pair<int*, int>> options = {
+        {"--max-size", {&out.options.maxSize, kLargestSheet}},
+        {"--padding", {&out.options.padding, 64}},
+        {"--extrude", {&out.options.extrude, 64}},
+    };
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const auto option = options.find(args[i]);
+        if (option == options.end()) {
+            positional.push_back(args[i]);
+            continue;
+        }
+        const int low = args[i] == "--max-size" ? 1 : 0;
+        if (i + 1 >= args.size() ||
+            !ParseInt(args[i + 1], low, option->second.second, *option->second.first)) {
+            error = "atlas: " + args[i] + " wants a whole number from " + std::to_string(low) +
+                    " to " + std::to_string(option->second.second);
+            return false;
+        }
+        ++i;
+    }
+    if (positional.size() < 3) {
+        error = std::string("usage: duo-content ") + kUsage;
+        return false;
+    }
+    out.plist = positional[0];
+    out.png = positional[1];
+    out.images.assign(positional.begin() + 2, positional.end());
+    return true;
+}
+
+bool LoadPicture(const std::string& path, tool::AtlasPicture& picture, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!tool::ReadFile(path, bytes) || std::filesystem::is_directory(path)) {
+        error = "atlas: cannot read " + path;
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = bytes.size() > 0x7fffffff
+                          ? nullptr
+                          : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
+                                                  &h, &channels, 4);
+    if (pixels == nullptr) {
+        error = "atlas: " + path + " is not a PNG or JPEG picture";
+        return false;
+    }
+    picture.name = tool::FrameNameFor(path);
+    picture.width = w;
+    picture.height = h;
+    picture.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// Written beside the target and renamed over it, so a failed run leaves no half file.
+bool WriteWhole(const std::string& path, const void* data, std::size_t size) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out.flush()) {
+            std::filesystem::remove(temp);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+int Atlas(const std::vector<std::string>& args) {
+    if (tool::WantsHelp(args)) {
+        std::printf(
+            "usage: duo-content %s [--padding N] [--extrude N]\n\n"
+            "Packs the IMAGEs (PNG or JPEG) into one RGBA sprite sheet OUT.png and writes the\n"
+            "property list OUT.plist that names each frame after its file's base name with\n"
+            "\".png\" (\"art/btn11.png\" -> \"btn11.png\"). The sheet's sides are powers of two\n"
+            "as small as the set allows, at most --max-size (default 2048); a set that does not\n"
+            "fit is refused. Each picture is surrounded by --extrude copies of its edge pixels\n"
+            "(default 1) and --padding transparent pixels (default 1). The same pictures always\n"
+            "give the same files, whatever their order.\n",
+            kUsage);
+        return 0;
+    }
+    AtlasArgs parsed;
+    std::string error;
+    if (!ParseArgs(args, parsed, error)) {
+        return tool::Fail(error);
+    }
+    std::vector<tool::AtlasPicture> pictures(parsed.images.size());
+    for (std::size_t i = 0; i < parsed.images.size(); ++i) {
+        if (!LoadPicture(parsed.images[i], pictures[i], error)) {
+            return tool::Fail(error);
+        }
+    }
+    tool::AtlasSheet sheet;
+    if (!tool::BuildAtlas(pictures, parsed.options, sheet, error)) {
+        return tool::Fail(error);
+    }
+    std::vector<std::uint8_t> png;
+    if (stbi_write_png_to_func(AppendBytes, &png, sheet.width, sheet.height, 4, sheet.rgba.data(),
+                               sheet.width * 4) == 0) {
+        return tool::Fail("atlas: cannot encode the sheet");
+    }
+    const std::string plist =
+        tool::AtlasPlist(sheet, std::filesystem::path(parsed.png).filename().string());
+    if (!WriteWhole(parsed.png, png.data(), png.size())) {
+        return tool::Fail("atlas: cannot write " + parsed.png);
+    }
+    if (!WriteWhole(parsed.plist, plist.data(), plist.size())) {
+        return tool::Fail("atlas: cannot write " + parsed.plist);
+    }
+    return 0;
+}
+
+}  // namespace
+
+DUO_CONTENT_COMMAND("atlas", kUsage, "pack pictures into a sprite sheet and its property list",
+                    Atlas);
