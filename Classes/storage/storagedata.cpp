@@ -85,7 +85,11 @@ bool CGStorageData::Load() {
         return false;
     }
     IFStream file(path_);
-    IStreamProxy in(file);
+    return LoadFrom(file);
+}
+
+bool CGStorageData::LoadFrom(MemoryStream& stream) {
+    IStreamProxy in(stream);
     CVersion version;
     CGameData loadedGame;
     CStatistics loadedStatistics;

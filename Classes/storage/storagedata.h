@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/memorystream.h"
+
 struct CGameData {
     static constexpr int32_t kFreeRewardInterval = 7200;
 
@@ -72,6 +74,8 @@ public:
 
     // Reads the save; a missing, short or foreign file resets the game data and gives false.
     bool Load();
+    // The same from the bytes of a save already in memory, read from its position.
+    bool LoadFrom(MemoryStream& stream);
     // Writes the whole save, replacing the old file only once the new one is on disk.
     // False without a path or when the file could not be written (the old one then stays).
     bool Save();
