@@ -43,6 +43,13 @@ void CGData::SetLevelSilence(int level) {
     SetLevel(level);
 }
 
+void CGData::SetPackage(const PackageInfo& package) {
+    package_ = package;
+    // Every observer hears the package of this call, even if one of them sets another.
+    const PackageInfo stored = package_;
+    NotifyAll([&stored](CGDataCallBack& o) { o.OnPackageChanged(stored); });
+}
+
 void CGData::SetFirstPlay(bool firstPlay) {
     firstPlay_ = firstPlay;
     NotifyAll([firstPlay](CGDataCallBack& o) { o.OnFirstPlayChanged(firstPlay ? 1 : 0); });

@@ -1,5 +1,5 @@
 // CGData: the process-wide blackboard for the few facts that unrelated parts of the game need
-// at once (the chosen level, the first-play, background and GL-restore flags), and
+// at once (the chosen package and level, the first-play, background and GL-restore flags), and
 // CGDataCallBack, the observer interface told about every change. The singleton owns nothing
 // but its values; observers are plain pointers that each observer removes (Leave) before it
 // is destroyed.
@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "content/packageinfo.h"
 
 class CGDataCallBack {
 public:
@@ -22,6 +24,8 @@ public:
     virtual void OnFirstPlayChanged(int /*firstPlay*/) {}
     virtual void OnEnterBackGroundChanged(bool /*background*/) {}
     virtual void OnGlRestoreChanged(bool /*restore*/) {}
+    // Each observer receives its own copy of the new package.
+    virtual void OnPackageChanged(PackageInfo /*package*/) {}
 };
 
 // Every setter stores its value, then notifies every observer, even when the value did not
@@ -39,6 +43,11 @@ public:
     // Notifies exactly like SetLevel; the name is kept for the callers that use it.
     void SetLevelSilence(int level);
     int GetLevel() const { return level_; }
+
+    // Stores a copy of the whole record.
+    void SetPackage(const PackageInfo& package);
+    // A copy: changing it leaves the stored package as it is.
+    PackageInfo GetPackage() const { return package_; }
 
     void SetFirstPlay(bool firstPlay);
     void SetEnterBackGround(bool background);
@@ -58,5 +67,6 @@ private:
     bool firstPlay_ = false;
     bool background_ = false;
     bool restore_ = false;
+    PackageInfo package_;
     std::vector<CGDataCallBack*> observers_;
 };

@@ -1,0 +1,78 @@
+#include "content/downloadmgr.h"
+
+#include <algorithm>
+
+#include "engine/Alert.h"
+
+CDownloadMgr& CDownloadMgr::Instance() {
+    static CDownloadMgr instance;
+    return instance;
+}
+
+bool CDownloadMgr::IsPending(const std::string& url) const {
+    return std::find(pending_.begin(), pending_.end(), url) != pending_.end();
+}
+
+bool CDownloadMgr::Download(const std::string& url, const std::string& path) {
+    if (IsPending(url)) {
+        return true;
+    }
+    pending_.push_back(url);
+    engine::ShowAlert(url + "," + path, kDownloadTitle);
+    return true;
+}
+
+bool CDownloadMgr::AddCallBack(DownloadCallback* cb, const std::string& url) {
+    if (url.empty() || cb == nullptr) {
+        return false;
+    }
+    callbacks_[url].push_back(cb);
+    return true;
+}
+
+void CDownloadMgr::DelCallBack(DownloadCallback* cb) {
+    for (auto it = callbacks_.begin(); it != callbacks_.end();) {
+        std::vector<DownloadCallback*>& list = it->second;
+        std::erase(list, cb);
+        it = list.empty() ? callbacks_.erase(it) : std::next(it);
+    }
+}
+
+bool CDownloadMgr::IsRegistered(const DownloadCallback* cb, const std::string& url) const {
+    const auto it = callbacks_.find(url);
+    return it != callbacks_.end() &&
+           std::find(it->second.begin(), it->second.end(), cb) != it->second.end();
+}
+
+// Walks a copy of url's list, so callbacks may register and remove freely; the check
+// before each call keeps a callback that removed itself (or was destroyed) from being
+// called again.
+template <typename Report>
+void CDownloadMgr::Dispatch(const std::string& url, Report report) {
+    const auto it = callbacks_.find(url);
+    if (it == callbacks_.end()) {
+        return;
+    }
+    const std::vector<DownloadCallback*> snapshot = it->second;
+    for (DownloadCallback* cb : snapshot) {
+        if (IsRegistered(cb, url)) {
+            report(*cb);
+        }
+    }
+}
+
+void CDownloadMgr::OnProgress(const std::string& url, int progress) {
+    Dispatch(url, [&url, progress](DownloadCallback& cb) { cb.OnProgress(url, progress); });
+}
+
+void CDownloadMgr::OnComplete(const std::string& url, bool ok) {
+    const auto it = std::find(pending_.begin(), pending_.end(), url);
+    if (it != pending_.end()) {
+        pending_.erase(it);
+    }
+    const DownloadCallback::RESULT result =
+        ok ? DownloadCallback::SUCCEEDED : DownloadCallback::FAILED;
+    // The report's address is copied: a callback may start a new download that reuses it.
+    const std::string address = url;
+    Dispatch(address, [&address, result](DownloadCallback& cb) { cb.OnComplete(address, result); });
+}

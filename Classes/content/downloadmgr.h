@@ -1,0 +1,56 @@
+// The download bookkeeping. The game never transfers data itself: CDownloadMgr asks the
+// host to fetch an address into a path (the "@download@" command) and dispatches the host's
+// progress and completion reports to the DownloadCallback objects registered for that
+// address. The address text is the key everywhere. Callbacks are plain pointers; each
+// callback removes itself (DelCallBack) before it is destroyed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+
+class DownloadCallback {
+public:
+    enum RESULT { SUCCEEDED = 0, FAILED = 1 };
+
+    virtual ~DownloadCallback() = default;
+    virtual void OnProgress(const std::string& /*url*/, int /*progress*/) {}
+    virtual void OnComplete(const std::string& url, RESULT result) = 0;
+};
+
+class CDownloadMgr : public engine::Ref {
+public:
+    static constexpr const char* kDownloadTitle = "@download@";
+
+    static CDownloadMgr& Instance();
+
+    // Sends "url,path" to the host unless url is already pending. True in both cases.
+    bool Download(const std::string& url, const std::string& path);
+    bool IsPending(const std::string& url) const;
+
+    // Appends cb to url's callbacks (twice added, twice called); false for an empty url.
+    bool AddCallBack(DownloadCallback* cb, const std::string& url);
+    // Removes every registration of cb under every address (a callback added twice is
+    // gone after one call, so a destructor leaves nothing dangling); empty lists are
+    // dropped.
+    void DelCallBack(DownloadCallback* cb);
+
+    // The host's reports. Completion clears the pending mark first, so a callback may ask
+    // for the same address again; registrations stay in place. A callback removed during
+    // a dispatch is not called afterwards, whatever it registers or removes meanwhile.
+    void OnProgress(const std::string& url, int progress);
+    void OnComplete(const std::string& url, bool ok);
+
+private:
+    CDownloadMgr() = default;
+    ~CDownloadMgr() override = default;
+
+    bool IsRegistered(const DownloadCallback* cb, const std::string& url) const;
+    template <typename Report>
+    void Dispatch(const std::string& url, Report report);
+
+    std::vector<std::string> pending_;
+    std::map<std::string, std::vector<DownloadCallback*>> callbacks_;
+};

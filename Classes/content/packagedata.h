@@ -1,0 +1,77 @@
+// Package lists. CPackageData is an ordered list of package records with a list version,
+// read from and written to sealed package-list files (sections "Info" with the version and
+// "Package" with one record per package). Entries are found by exact name; the list owns
+// its records. CLocalPackageData is the list of installed packages: the built-in ones from
+// the resource "package.txt" and the downloaded ones saved by the game as "package" in the
+// storage directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/packageinfo.h"
+
+class CPackageData {
+public:
+    CPackageData() = default;
+    virtual ~CPackageData() = default;
+
+    // Merges the list file name + ".cpt" (a path or a resource name) into this list and
+    // returns how many records were accepted. A record is accepted when LoadFromRecord
+    // takes it (a safe name and at least one level) and, with builtInOnly, it is built-in.
+    // With readVersion, the first "Info" record's version replaces the list version. With
+    // append the accepted records go to the end, otherwise together to the front in file
+    // order. Entries already listed are not compared. A missing or damaged file adds
+    // nothing.
+    int LoadFromFile(const std::string& name, bool builtInOnly, bool readVersion, bool append,
+                     bool recount);
+    // Writes the downloaded entries (not inner, not built-in) as a sealed list file
+    // name + ".cpt", replacing the old file only once the new one is complete. False when
+    // it could not be written; the old file then stays and the list is unchanged.
+    bool SaveToFile(const std::string& name) const;
+
+    // The first entry of that name, or null.
+    PackageInfo* Find(const std::string& name);
+    const PackageInfo* Find(const std::string& name) const;
+    // 1: no entry of that name; 0: listed with the same version; 2: with another version.
+    int GetResult(const PackageInfo& info) const;
+    // Replaces the first entry of that name in place, or appends a copy.
+    void Add(const PackageInfo& info);
+    // Removes the first entry of that name.
+    void Del(const PackageInfo& info);
+
+    // Cursor walk over the entries; null past the last one.
+    PackageInfo* First();
+    PackageInfo* Next();
+
+    int Size() const { return static_cast<int>(items_.size()); }
+    int GetVersion() const { return version_; }
+    void Reset();
+
+    // The text SaveToFile seals: a "Package" section with the downloaded entries.
+    std::string ToText() const;
+
+private:
+    std::vector<PackageInfo> items_;
+    int32_t cursor_ = 0;
+    int32_t version_ = 0;
+};
+
+class CLocalPackageData : public CPackageData {
+public:
+    static constexpr const char* kResourceList = "package.txt";
+    static constexpr const char* kSavedList = "package";
+
+    // The game's installed list, loaded at first use.
+    static CLocalPackageData& Instance();
+
+    // Loads the list and creates the writable folder of every built-in package. The game
+    // uses Instance(); tests build their own.
+    CLocalPackageData();
+
+    // The resource list, then the saved list, both recounted from their level files.
+    void Load();
+    // Writes the saved list; false when it could not be written (the old one then stays).
+    bool Save() const;
+};

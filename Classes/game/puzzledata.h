@@ -1,0 +1,73 @@
+// Per-package progress: the best time of each of up to 128 levels. Result is one level's
+// entry, CPuzzleData one package's progress file in memory, CGPuzzlesDataMgr the singleton
+// that holds the progress of one package - the current one - at a time.
+//
+// The progress file (PackageInfo::GetRecordFile) is a sealed stream with the default key:
+// the CVersion header, then 128 little-endian int32 best times, 520 bytes before sealing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "storage/memorystream.h"
+
+struct Result {
+    // Best time in seconds; 0 = not completed.
+    int32_t best = 0;
+
+    bool IsComplete() const { return best != 0; }
+    // Stores a faster time and reports it as a new record. A first completion is stored
+    // but is no record; an equal or slower time changes nothing.
+    bool Set(int t);
+};
+
+// Exactly the 4 bytes of best; a short read fails the stream and leaves best as it was.
+IStreamProxy& operator>>(IStreamProxy& in, Result& result);
+OStreamProxy& operator<<(OStreamProxy& out, const Result& result);
+
+class CPuzzleData {
+public:
+    static constexpr int kLevels = 128;
+    static constexpr int kFileSize = 8 + 4 * kLevels;
+
+    // Nothing is read until Load().
+    explicit CPuzzleData(std::string fileName) : fileName_(std::move(fileName)) {}
+
+    // Reads the file: false for a missing file, a wrong header or a short file. Levels read
+    // before a short end keep their values, the rest stay as they were.
+    bool Load();
+    // Writes the whole file; false when it could not be written (the old one then stays).
+    bool Save() const;
+
+    const std::string& GetFileName() const { return fileName_; }
+    // Level 1..128, or null for any other level.
+    Result* GetResult(int level);
+    const Result* GetResult(int level) const;
+    // How many levels are completed in a row from level 1.
+    int GetCompleteLevel() const;
+    // The level made current when a package is opened.
+    int GetLastLevel() const { return 1; }
+
+private:
+    std::string fileName_;
+    std::array<Result, kLevels> results_{};
+};
+
+class CGPuzzlesDataMgr {
+public:
+    static CGPuzzlesDataMgr& Instance();
+
+    // The progress of that file, loaded at the first request; a request for another file
+    // drops the held one (every change was saved when it was made) and loads the new one.
+    // A missing or damaged file gives a record with no level completed.
+    CPuzzleData* GetPuzzleData(const std::string& fileName);
+    // The record held now, or null; loads nothing.
+    CPuzzleData* GetPuzzleData() { return held_.get(); }
+
+private:
+    CGPuzzlesDataMgr() = default;
+
+    std::unique_ptr<CPuzzleData> held_;
+};

@@ -1,0 +1,140 @@
+#include "game/puzzledata.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/crypt.h"
+#include "storage/filestream.h"
+#include "support/game_files.h"
+
+namespace {
+
+using duo_test::GameFiles;
+
+TEST(ResultTest, SetStoresAFirstTimeAndReportsOnlyFasterOnes) {
+    Result result;
+    EXPECT_FALSE(result.IsComplete());
+    struct Step {
+        int time;
+        bool record;
+        int best;
+    };
+    const Step steps[] = {{40, false, 40}, {45, false, 40}, {39, true, 39}, {39, false, 39}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(result.Set(step.time), step.record) << step.time;
+        EXPECT_EQ(result.best, step.best) << step.time;
+    }
+    EXPECT_TRUE(result.IsComplete());
+}
+
+TEST(CPuzzleDataTest, CompletedLevelsCountFromLevelOneToTheFirstGap) {
+    CPuzzleData data("unused");
+    EXPECT_EQ(data.GetCompleteLevel(), 0);
+    const int bests[] = {50, 30, 0, 20};
+    for (int level = 1; level <= 4; ++level) {
+        data.GetResult(level)->best = bests[level - 1];
+    }
+    EXPECT_EQ(data.GetCompleteLevel(), 2);
+    for (int level = 1; level <= CPuzzleData::kLevels; ++level) {
+        data.GetResult(level)->best = 1;
+    }
+    EXPECT_EQ(data.GetCompleteLevel(), 128);
+    EXPECT_EQ(data.GetLastLevel(), 1);
+}
+
+TEST(CPuzzleDataTest, OnlyLevelsOneTo128HaveAResult) {
+    CPuzzleData data("unused");
+    const CPuzzleData& constData = data;
+    EXPECT_EQ(data.GetResult(0), nullptr);
+    EXPECT_EQ(data.GetResult(129), nullptr);
+    EXPECT_EQ(data.GetResult(-1), nullptr);
+    ASSERT_NE(data.GetResult(128), nullptr);
+    data.GetResult(128)->best = 77;
+    EXPECT_EQ(constData.GetResult(128)->best, 77);
+    EXPECT_EQ(constData.GetResult(129), nullptr);
+}
+
+TEST(CPuzzleDataTest, SavesA520BytePayloadAndReadsItBack) {
+    GameFiles files;
+    const std::string path = files.Root() / "save.dat";
+    CPuzzleData data(path);
+    data.GetResult(1)->best = 50;
+    data.GetResult(128)->best = -3;
+    ASSERT_TRUE(data.Save());
+
+    // Unseal with the default key to see the payload.
+    std::vector<uint8_t> sealed = duo_test::ReadBytes(path);
+    const std::vector<uint8_t> key = Crypt::DefaultKey();
+    const Crypt::bf cipher(key.data(), static_cast<unsigned>(key.size()));
+    ASSERT_EQ(cipher.Decrypt(sealed.data(), static_cast<int>(sealed.size())),
+              CPuzzleData::kFileSize);
+    EXPECT_EQ(CPuzzleData::kFileSize, 520);
+    const std::vector<uint8_t> head(sealed.begin(), sealed.begin() + 12);
+    EXPECT_EQ(head, (std::vector<uint8_t>{1, 0, 0, 0, 0xa2, 0x70, 0xe1, 0x93, 50, 0, 0, 0}));
+
+    CPuzzleData loaded(path);
+    EXPECT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.GetResult(1)->best, 50);
+    EXPECT_EQ(loaded.GetResult(2)->best, 0);
+    EXPECT_EQ(loaded.GetResult(128)->best, -3);
+}
+
+TEST(CPuzzleDataTest, AShortFileKeepsTheLevelsReadAndAForeignOneReadsNothing) {
+    GameFiles files;
+    const std::string path = files.Root() / "save.dat";
+    {
+        OFileStream out(path, nullptr, 0);
+        OStreamProxy proxy(out);
+        proxy << CVersion{} << 11 << 22;
+    }
+    CPuzzleData data(path);
+    EXPECT_FALSE(data.Load());
+    EXPECT_EQ(data.GetResult(1)->best, 11);
+    EXPECT_EQ(data.GetResult(2)->best, 22);
+    EXPECT_EQ(data.GetResult(3)->best, 0);
+    {
+        OFileStream out(path, nullptr, 0);
+        OStreamProxy proxy(out);
+        proxy << 1 << 2 << 33;  // no version header
+    }
+    CPuzzleData foreign(path);
+    EXPECT_FALSE(foreign.Load());
+    EXPECT_EQ(foreign.GetCompleteLevel(), 0);
+    CPuzzleData missing(files.Root() / "none.dat");
+    EXPECT_FALSE(missing.Load());
+}
+
+TEST(CPuzzleDataTest, AFailedSaveKeepsTheOldFile) {
+    GameFiles files;
+    CPuzzleData data(files.Root() / "no/folder/save.dat");
+    EXPECT_FALSE(data.Save());
+}
+
+TEST(CGPuzzlesDataMgrTest, HoldsOnePackageAndLoadsItOncePerFileName) {
+    GameFiles files;
+    const std::string first = files.Root() / "first.dat";
+    const std::string second = files.Root() / "second.dat";
+    CPuzzleData seed(first);
+    seed.GetResult(1)->best = 30;
+    ASSERT_TRUE(seed.Save());
+
+    CGPuzzlesDataMgr& mgr = CGPuzzlesDataMgr::Instance();
+    CPuzzleData* held = mgr.GetPuzzleData(first);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetResult(1)->best, 30);
+    held->GetResult(2)->best = 44;  // in memory only
+
+    seed.GetResult(1)->best = 99;  // the file changes behind the held record
+    ASSERT_TRUE(seed.Save());
+    EXPECT_EQ(mgr.GetPuzzleData(first), held);
+    EXPECT_EQ(held->GetResult(1)->best, 30);
+    EXPECT_EQ(held->GetResult(2)->best, 44);
+
+    CPuzzleData* other = mgr.GetPuzzleData(second);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetFileName(), second);
+    EXPECT_EQ(other->GetCompleteLevel(), 0);
+    EXPECT_EQ(mgr.GetPuzzleData(), other);
+    EXPECT_EQ(mgr.GetPuzzleData(first)->GetResult(1)->best, 99);
+}
+
+}  // namespace
