@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include <new>
+
 #include "engine/Assert.h"
 #include "engine/GLView.h"
 #include "engine/Scene.h"
@@ -7,11 +9,17 @@
 namespace engine {
 
 Director& Director::Instance() {
-    static Director director;
-    return director;
+    // Never destroyed: nodes released during exit still reach the scheduler, the action
+    // manager and the event dispatcher from their destructors.
+    alignas(Director) static unsigned char storage[sizeof(Director)];
+    static Director* director = new (storage) Director();
+    return *director;
 }
 
-Director::Director() = default;
+Director::Director()
+    : scheduler_(Scheduler::Create()),
+      actionManager_(ActionManager::Create()),
+      eventDispatcher_(EventDispatcher::Create()) {}
 
 void Director::RunWithScene(Scene* scene) {
     ReplaceScene(scene);
@@ -30,11 +38,13 @@ Size Director::GetWinSize() const {
     return view_ ? view_->GetDesignResolutionSize() : Size();
 }
 
-void Director::MainLoop(float /*dt*/) {
+void Director::MainLoop(float dt) {
     if (!animating_) {
         return;
     }
     ApplyPendingScene();
+    scheduler_->Update(dt);
+    actionManager_->Update(dt);
     if (view_) {
         view_->UpdateFrameSize();
     }
@@ -71,10 +81,19 @@ void Director::EndRunningScene() {
     old->Cleanup();
 }
 
+void Director::DispatchRendererRecreated() {
+    eventDispatcher_->DispatchCustomEvent(kEventRendererRecreated);
+}
+
 void Director::Reset() {
     nextScene_.Reset();
     EndRunningScene();
     AutoreleasePool::Instance().Clear();
+}
+
+void Director::End() {
+    Reset();
+    view_.Reset();
 }
 
 }  // namespace engine

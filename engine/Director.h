@@ -1,17 +1,24 @@
 // The director runs the frame loop's engine side: the running scene, the pending scene
-// change, the per-frame autorelease drain, and the switch that stops and starts animation.
-// One per process (Instance()); it owns the running scene and the renderer.
+// change, the scheduler, the action manager, the event dispatcher, the per-frame
+// autorelease drain, and the switch that stops and starts animation. One per process
+// (Instance()), never destroyed; it owns the running scene, the view and the renderer.
 //
 // Scene changes are deferred: RunWithScene and ReplaceScene only record the next scene, and
 // the next MainLoop applies it before anything else. A scene replaced from inside one of its
 // own callbacks therefore stays valid until that callback has returned.
 #pragma once
 
+#include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
+#include "engine/Scheduler.h"
 
 namespace engine {
+
+// Dispatched (a custom event) once the renderer came back after a lost graphics context.
+inline constexpr const char* kEventRendererRecreated = "event_renderer_recreated";
 
 class GLView;
 class Scene;
@@ -32,8 +39,14 @@ public:
     void RunWithScene(Scene* scene);
     void ReplaceScene(Scene* scene);
 
-    // One frame: apply a pending scene change, advance by dt, draw the running scene, drain
-    // the autorelease pool. Does nothing at all while the animation is stopped.
+    Scheduler& GetScheduler() { return *scheduler_; }
+    ActionManager& GetActionManager() { return *actionManager_; }
+    EventDispatcher& GetEventDispatcher() { return *eventDispatcher_; }
+
+    // One frame: apply a pending scene change (old scene exits and is cleaned up and
+    // released, the new one enters), run the scheduler and the actions for dt, draw the
+    // running scene, drain the autorelease pool. Does nothing at all while the animation is
+    // stopped: no timers, no actions, no drawing.
     void MainLoop(float dt);
     void StopAnimation() { animating_ = false; }
     void StartAnimation() { animating_ = true; }
@@ -54,15 +67,23 @@ public:
     Renderer& GetRenderer() { return renderer_; }
     unsigned long GetTotalFrames() const { return totalFrames_; }
 
+    // Tells the listeners of kEventRendererRecreated that the renderer came back.
+    void DispatchRendererRecreated();
+
     // Ends the running scene (exit and clean-up), drops the pending one and drains the
-    // autorelease pool. Used at shutdown and between tests.
+    // autorelease pool. Used between tests.
     void Reset();
+    // Reset, then lets go of the view (closing its window). Used at shutdown.
+    void End();
 
 private:
     Director();
     void ApplyPendingScene();
     void EndRunningScene();
 
+    RefPtr<Scheduler> scheduler_;
+    RefPtr<ActionManager> actionManager_;
+    RefPtr<EventDispatcher> eventDispatcher_;
     RefPtr<GLView> view_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;

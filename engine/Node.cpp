@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Assert.h"
+#include "engine/Director.h"
 
 namespace engine {
 
@@ -26,6 +27,11 @@ Node* Node::Create() {
 Node::Node() = default;
 
 Node::~Node() {
+    // Nothing may outlive its node: a callback or listener firing on a freed node.
+    Director& director = Director::Instance();
+    director.GetActionManager().RemoveAllActionsFromTarget(this);
+    director.GetScheduler().UnscheduleAllForTarget(this);
+    director.GetEventDispatcher().RemoveEventListenersForTarget(this);
     for (auto& child : children_) {
         child->parent_ = nullptr;
     }
@@ -290,9 +296,11 @@ void Node::OnEnter() {
     for (size_t i = 0; i < children_.size(); ++i) {
         children_[i]->OnEnter();
     }
+    Resume();
 }
 
 void Node::OnExit() {
+    Pause();
     running_ = false;
     for (size_t i = 0; i < children_.size(); ++i) {
         children_[i]->OnExit();
@@ -300,12 +308,77 @@ void Node::OnExit() {
 }
 
 void Node::Cleanup() {
+    Director& director = Director::Instance();
+    director.GetActionManager().RemoveAllActionsFromTarget(this);
+    director.GetScheduler().UnscheduleAllForTarget(this);
+    director.GetEventDispatcher().RemoveEventListenersForTarget(this);
     for (size_t i = 0; i < children_.size(); ++i) {
         children_[i]->Cleanup();
     }
 }
 
+void Node::Pause() {
+    Director& director = Director::Instance();
+    director.GetScheduler().PauseTarget(this);
+    director.GetActionManager().PauseTarget(this);
+    director.GetEventDispatcher().PauseEventListenersForTarget(this);
+}
+
+void Node::Resume() {
+    Director& director = Director::Instance();
+    director.GetScheduler().ResumeTarget(this);
+    director.GetActionManager().ResumeTarget(this);
+    director.GetEventDispatcher().ResumeEventListenersForTarget(this);
+}
+
+Action* Node::RunAction(Action* action) {
+    DUO_ASSERT(action != nullptr, "RunAction: null action");
+    Director::Instance().GetActionManager().AddAction(action, this, !running_);
+    return action;
+}
+
+void Node::StopAllActions() {
+    Director::Instance().GetActionManager().RemoveAllActionsFromTarget(this);
+}
+
+void Node::StopAction(Action* action) {
+    if (action != nullptr) {
+        Director::Instance().GetActionManager().RemoveAction(action);
+    }
+}
+
+size_t Node::GetNumberOfRunningActions() const {
+    return Director::Instance().GetActionManager().GetNumberOfRunningActionsInTarget(this);
+}
+
+void Node::ScheduleUpdate(int priority) {
+    Director::Instance().GetScheduler().ScheduleUpdate(this, priority, !running_,
+                                                       [this](float dt) { Update(dt); });
+}
+
+void Node::UnscheduleUpdate() {
+    Director::Instance().GetScheduler().UnscheduleUpdate(this);
+}
+
 void Node::Update(float /*dt*/) {}
+
+void Node::Schedule(std::function<void(float)> callback, float interval, const std::string& key) {
+    Director::Instance().GetScheduler().Schedule(std::move(callback), this, interval,
+                                                 Scheduler::kRepeatForever, 0.0f, !running_, key);
+}
+
+void Node::ScheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
+    Director::Instance().GetScheduler().Schedule(std::move(callback), this, 0.0f, 0, delay,
+                                                 !running_, key);
+}
+
+void Node::Unschedule(const std::string& key) {
+    Director::Instance().GetScheduler().Unschedule(key, this);
+}
+
+void Node::UnscheduleAllCallbacks() {
+    Director::Instance().GetScheduler().UnscheduleAllForTarget(this);
+}
 
 void Node::Visit(Renderer& renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
     if (!visible_) {

@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class Action;
 class Renderer;
 
 // Bits of the flags passed down Visit and Draw.
@@ -127,8 +128,28 @@ public:
     virtual void Cleanup();
     bool IsRunning() const { return running_; }
 
-    // Per-frame hook, called once a frame after ScheduleUpdate.
+    // Actions, run by the director's action manager; paused while the node is off stage.
+    Action* RunAction(Action* action);
+    void StopAllActions();
+    void StopAction(Action* action);
+    size_t GetNumberOfRunningActions() const;
+
+    // Schedules, run by the director's scheduler; paused while the node is off stage.
+    // ScheduleUpdate calls Update every frame (lower priorities first).
+    void ScheduleUpdate(int priority = 0);
+    void UnscheduleUpdate();
     virtual void Update(float dt);
+    // Calls callback every interval seconds (0: every frame) until unscheduled by key.
+    void Schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    // Calls callback once, after delay seconds.
+    void ScheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void Unschedule(const std::string& key);
+    void UnscheduleAllCallbacks();
+
+    // Pauses or resumes the node's schedules, actions and event listeners (not its
+    // children's); the stage hooks call these.
+    void Pause();
+    void Resume();
 
     // Draws the subtree: children with negative z, the node itself, then the rest.
     virtual void Visit(Renderer& renderer, const AffineTransform& parentTransform,

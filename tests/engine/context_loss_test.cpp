@@ -51,13 +51,14 @@ protected:
         engine::TextureCache::Instance().RemoveUnusedTextures();
         engine::FileUtils::Instance().SetSearchPaths(saved_);
     }
-    // The steps the start-up code takes when the renderer comes back.
+    // The steps the start-up code takes when the renderer comes back, in its order.
     static void Recover() {
-        auto& renderer = engine::Director::Instance().GetRenderer();
-        renderer.InvalidateStateCache();
-        renderer.InitPrimitives();
+        auto& director = engine::Director::Instance();
+        director.GetRenderer().InvalidateStateCache();
+        director.GetRenderer().InitPrimitives();
         engine::TextureCache::Instance().ReloadAllTextures();
-        renderer.RestoreDefaults();
+        director.DispatchRendererRecreated();
+        director.GetRenderer().RestoreDefaults();
     }
     std::vector<std::string> saved_;
 };

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/EventListener.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -54,6 +56,7 @@ protected:
 };
 
 TEST_F(NodeTest, UnretainedNodeIsFreedAfterOneFrameAndNothingLeaks) {
+    Director::Instance().Reset();  // the director's own objects exist before we count
     const size_t liveBefore = engine::Ref::GetLiveObjectCount();
     Node* loose = Node::Create();
     Node* kept = Node::Create();
@@ -148,6 +151,80 @@ TEST_F(NodeTest, RemovalExitsRunningChildrenAndCleanupIsOptional) {
     EXPECT_EQ(kept->GetParent(), nullptr);
     EXPECT_FALSE(kept->IsRunning());
     EXPECT_EQ(scene->GetChildrenCount(), 0u);
+}
+
+// Counts its Update calls.
+class TickingNode : public Node {
+public:
+    void Update(float dt) override { seconds += dt; }
+    float seconds = 0;
+};
+
+TEST_F(NodeTest, SchedulesAndActionsRunOnlyWhileTheNodeIsOnStage) {
+    Scene* scene = Scene::Create();
+    engine::RefPtr<TickingNode> node(engine::CreateAutoreleased<TickingNode>());
+    int ticks = 0;
+    node->ScheduleUpdate();
+    node->Schedule([&ticks](float) { ++ticks; }, 0, "tick");
+    node->RunAction(engine::ScaleTo::Create(1.0f, 3.0f));
+    EXPECT_EQ(node->GetNumberOfRunningActions(), 1u);
+    Director::Instance().RunWithScene(scene);
+    Director::Instance().MainLoop(0.5f);
+    EXPECT_EQ(node->seconds, 0);  // not on stage yet: everything waits
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(node->GetScale(), 1.0f);
+
+    scene->AddChild(node.Get());
+    Director::Instance().MainLoop(0.5f);
+    EXPECT_FLOAT_EQ(node->seconds, 0.5f);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_GT(node->GetScale(), 1.0f);
+
+    node->RemoveFromParentAndCleanup(false);  // off stage: paused, kept
+    const float scale = node->GetScale();
+    Director::Instance().MainLoop(0.5f);
+    EXPECT_FLOAT_EQ(node->seconds, 0.5f);
+    EXPECT_EQ(node->GetScale(), scale);
+    scene->AddChild(node.Get());
+    Director::Instance().MainLoop(0.5f);
+    EXPECT_FLOAT_EQ(node->seconds, 1.0f);
+    EXPECT_FLOAT_EQ(node->GetScale(), 3.0f);
+
+    node->StopAllActions();
+    node->RemoveFromParent();  // with cleanup: nothing is left scheduled
+    EXPECT_FALSE(Director::Instance().GetScheduler().IsScheduled("tick", node.Get()));
+    EXPECT_FALSE(Director::Instance().GetScheduler().IsUpdateScheduled(node.Get()));
+}
+
+TEST_F(NodeTest, NothingOutlivesAFreedNode) {
+    Scene* scene = Scene::Create();
+    Director::Instance().RunWithScene(scene);
+    Director::Instance().MainLoop(0);
+    int ticks = 0;
+    Node* node = Node::Create();
+    scene->AddChild(node);
+    node->Schedule([&ticks](float) { ++ticks; }, 0, "tick");
+    node->RunAction(engine::ScaleTo::Create(1.0f, 2.0f));
+    auto* listener = engine::EventListenerCustom::Create("ping", [](engine::EventCustom*) {});
+    Director::Instance().GetEventDispatcher().AddEventListenerWithSceneGraphPriority(listener,
+                                                                                     node);
+    const size_t listeners = Director::Instance().GetEventDispatcher().GetListenerCount();
+    // Detached without cleanup and unretained, the node dies with the frame's pool drain.
+    node->RemoveFromParentAndCleanup(false);
+    Director::Instance().MainLoop(0.1f);
+    Director::Instance().MainLoop(0.1f);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(Director::Instance().GetActionManager().GetNumberOfRunningActions(), 0u);
+    EXPECT_EQ(Director::Instance().GetEventDispatcher().GetListenerCount(), listeners - 1);
+}
+
+TEST_F(NodeTest, RendererRecreatedEventReachesItsListeners) {
+    int heard = 0;
+    auto* listener = Director::Instance().GetEventDispatcher().AddCustomEventListener(
+        engine::kEventRendererRecreated, [&heard](engine::EventCustom*) { ++heard; });
+    Director::Instance().DispatchRendererRecreated();
+    EXPECT_EQ(heard, 1);
+    Director::Instance().GetEventDispatcher().RemoveEventListener(listener);
 }
 
 TEST(NodeTransformTest, AnchorScaleAndRotationMapPointsBothWays) {
