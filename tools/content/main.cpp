@@ -18,7 +18,9 @@ bool RegisterCommand(const Command& command) {
     return true;
 }
 
-const std::vector<Command>& Commands() { return Registry(); }
+const std::vector<Command>& Commands() {
+    return Registry();
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "duo-content: %s\n", message.c_str());
@@ -29,10 +31,9 @@ int Fail(const std::string& message) {
 
 static void PrintHelp() {
     auto commands = tool::Commands();
-    std::sort(commands.begin(), commands.end(),
-              [](const tool::Command& a, const tool::Command& b) {
-                  return std::string(a.name) < b.name;
-              });
+    std::sort(commands.begin(), commands.end(), [](const tool::Command& a, const tool::Command& b) {
+        return std::string(a.name) < b.name;
+    });
     std::printf("usage: duo-content COMMAND [ARGS...]\n\nThe Duoscope content pipeline.\n\n");
     for (const auto& c : commands) {
         std::printf("  %-44s %s\n", c.usage, c.summary);

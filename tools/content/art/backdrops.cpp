@@ -1,0 +1,579 @@
+#include "art/backdrops.h"
+
+#include <cmath>
+
+#include "art/canvas.h"
+#include "art/draw.h"
+#include "art/glyphs.h"
+
+namespace art {
+namespace {
+
+constexpr int kW = 1280;
+constexpr int kH = 800;
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+// Soft out-of-focus discs: the "lens" motif that runs through every screen.
+void Bokeh(cairo_t* cr, unsigned seed, int count, double alpha) {
+    for (int i = 0; i < count; ++i) {
+        const double x = Hash01(seed, i, 1) * kW;
+        const double y = Hash01(seed, i, 2) * kH;
+        const double r = 12 + Hash01(seed, i, 3) * 70;
+        cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, alpha);
+        cairo_pattern_add_color_stop_rgba(g, 0.7, 1, 1, 1, alpha * 0.6);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+}
+
+void DiagonalLines(cairo_t* cr, double alpha) {
+    for (double x = -kH; x < kW; x += 28) {
+        cairo_move_to(cr, x, kH);
+        cairo_line_to(cr, x + kH, 0);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+}
+
+void Sky(cairo_t* cr, unsigned seed) {
+    VerticalGradient(cr, 0, kH, Hex(0x5fc4f0), Hex(0xc9ecff));
+    cairo_paint(cr);
+    DiagonalLines(cr, 0.05);
+    Bokeh(cr, seed, 26, 0.22);
+}
+
+// A translucent rounded panel that groups what a scene puts on it.
+void Panel(cairo_t* cr, double x, double y, double w, double h, double alpha) {
+    SoftShadow(cr, x, y, w, h, 30, 8, 0.18);
+    RoundedRect(cr, x, y, w, h, 30);
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::kWhite, 0.9);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+void Band(cairo_t* cr, double y, double h, bool top) {
+    VerticalGradient(cr, y, y + h, Hex(0x2c3e6b), Hex(0x1f2a44));
+    cairo_rectangle(cr, 0, y, kW, h);
+    cairo_fill(cr);
+    for (int i = 0; i < 40; ++i) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 16 + i * 32, top ? y + h - 10 : y + 10, 3, 0, 2 * M_PI);
+    }
+    SetColor(cr, palette::kGold, 0.55);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, top ? y + h - 4 : y, kW, 4);
+    SetColor(cr, palette::kOrange);
+    cairo_fill(cr);
+}
+
+void Wordmark(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    Font::Instance().Select(cr);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t duo;
+    cairo_text_extents_t scope;
+    cairo_text_extents(cr, "Duo", &duo);
+    cairo_text_extents(cr, "scope", &scope);
+    const double total = duo.x_advance + scope.x_advance;
+    const double x0 = cx - total / 2;
+    const double base = cy + size * 0.36;
+    struct Piece {
+        const char* text;
+        double x;
+        Rgb colour;
+    } pieces[2] = {{"Duo", x0, palette::kOrange}, {"scope", x0 + duo.x_advance, palette::kTeal}};
+    for (const Piece& p : pieces) {
+        cairo_move_to(cr, p.x, base + size * 0.05);
+        cairo_text_path(cr, p.text);
+        SetColor(cr, palette::kInk);
+        cairo_set_line_width(cr, size * 0.16);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_move_to(cr, p.x, base);
+        cairo_text_path(cr, p.text);
+        SetColor(cr, palette::kInk);
+        cairo_set_line_width(cr, size * 0.12);
+        cairo_stroke_preserve(cr);
+        VerticalGradient(cr, base - size * 0.75, base, Lighter(p.colour, 0.35), p.colour);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// Two picture cards side by side with a lens over them: the Duoscope mark.
+void Mark(cairo_t* cr, double cx, double cy, double s) {
+    const Rgb skies[2] = {Hex(0x8fd3ff), Hex(0x8fd3ff)};
+    for (int i = 0; i < 2; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + (i == 0 ? -0.27 : 0.27) * s, cy);
+        cairo_rotate(cr, i == 0 ? -0.1 : 0.1);
+        const double w = s * 0.48;
+        RoundedRect(cr, -w / 2, -w / 2, w, w, s * 0.06);
+        SetColor(cr, palette::kWhite);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::kInk);
+        cairo_set_line_width(cr, s * 0.03);
+        cairo_stroke(cr);
+        const double p = w * 0.84;
+        cairo_save(cr);
+        RoundedRect(cr, -p / 2, -p / 2, p, p, s * 0.03);
+        cairo_clip(cr);
+        SetColor(cr, skies[i]);
+        cairo_paint(cr);
+        cairo_move_to(cr, -p / 2, p / 2);
+        cairo_curve_to(cr, -p / 4, -p * 0.05, p / 6, p * 0.05, p / 2, p * 0.1);
+        cairo_line_to(cr, p / 2, p / 2);
+        cairo_close_path(cr);
+        SetColor(cr, palette::kLeaf);
+        cairo_fill(cr);
+        // The one difference between the two cards: the sun's colour and place.
+        cairo_arc(cr, i == 0 ? -p * 0.2 : p * 0.2, -p * 0.22, p * 0.13, 0, 2 * M_PI);
+        SetColor(cr, i == 0 ? palette::kGold : palette::kOrange);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_restore(cr);
+    }
+    const double lx = cx + s * 0.3;
+    const double ly = cy + s * 0.12;
+    cairo_move_to(cr, lx + s * 0.12, ly + s * 0.12);
+    cairo_line_to(cr, lx + s * 0.3, ly + s * 0.3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, s * 0.1);
+    cairo_stroke(cr);
+    cairo_move_to(cr, lx + s * 0.12, ly + s * 0.12);
+    cairo_line_to(cr, lx + s * 0.3, ly + s * 0.3);
+    SetColor(cr, palette::kBerry);
+    cairo_set_line_width(cr, s * 0.06);
+    cairo_stroke(cr);
+    cairo_arc(cr, lx, ly, s * 0.17, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0.85, 0.95, 1, 0.45);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, s * 0.045);
+    cairo_stroke(cr);
+    cairo_arc(cr, lx, ly, s * 0.11, M_PI * 1.1, M_PI * 1.5);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_line_width(cr, s * 0.025);
+    cairo_stroke(cr);
+}
+
+void PictureFrame(cairo_t* cr, double x, double y, double w, double h) {
+    SoftShadow(cr, x - 10, y - 10, w + 20, h + 20, 18, 8, 0.35);
+    RoundedRect(cr, x - 10, y - 10, w + 20, h + 20, 18);
+    SetColor(cr, palette::kInk);
+    cairo_fill(cr);
+    RoundedRect(cr, x - 6, y - 6, w + 12, h + 12, 14);
+    VerticalGradient(cr, y, y + h, palette::kCream, Hex(0xe8d3a8));
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    SetColor(cr, Hex(0x9aa5b8));
+    cairo_fill(cr);
+}
+
+void MainMenu(cairo_t* cr) {
+    Sky(cr, 11);
+    // Rolling hills along the bottom.
+    const Rgb hills[3] = {Hex(0x7ed08c), Hex(0x4fb56b), Hex(0x349455)};
+    for (int i = 0; i < 3; ++i) {
+        const double base = 640 + i * 45;
+        cairo_move_to(cr, 0, kH);
+        for (int x = 0; x <= kW; x += 16) {
+            cairo_line_to(cr, x, base + std::sin(x / (180.0 - i * 30) + i * 1.7) * (26 - i * 4));
+        }
+        cairo_line_to(cr, kW, kH);
+        cairo_close_path(cr);
+        SetColor(cr, hills[i]);
+        cairo_fill(cr);
+    }
+    Mark(cr, 420, 330, 420);
+    Wordmark(cr, 420, 600, 110);
+    Text(cr, "Spot the differences!", 420, 690, 34, palette::kWhite, 0, 3);
+    // The button column: play, help and the three round switches below them.
+    Panel(cr, 860, 160, 356, 470, 0.35);
+}
+
+void Board(cairo_t* cr) {
+    VerticalGradient(cr, 0, kH, Hex(0x8fd8f7), Hex(0xd8f1ff));
+    cairo_paint(cr);
+    // A faint grid of lenses behind the tiles.
+    for (int y = 150; y < 760; y += 90) {
+        for (int x = 40 + (y / 90 % 2) * 45; x < kW; x += 90) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 18, 0, 2 * M_PI);
+        }
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    Bokeh(cr, 23, 18, 0.18);
+    Band(cr, 0, 116, true);
+    Band(cr, 742, 58, false);
+    cairo_save(cr);
+    cairo_translate(cr, 0, 0);
+    Mark(cr, 86, 58, 96);
+    cairo_restore(cr);
+    Wordmark(cr, 270, 56, 46);
+}
+
+void Levels(cairo_t* cr) {
+    Sky(cr, 37);
+    // The band holds the paging buttons and the close button; the panels hold the two
+    // blocks of level buttons with their best times.
+    Band(cr, 0, 112, true);
+    Wordmark(cr, 640, 56, 56);
+    Panel(cr, 66, 118, 508, 584, 0.4);
+    Panel(cr, 701, 118, 508, 584, 0.4);
+}
+
+void Play(cairo_t* cr) {
+    VerticalGradient(cr, 0, kH, Hex(0x3a4f85), Hex(0x1f2a44));
+    cairo_paint(cr);
+    DiagonalLines(cr, 0.03);
+    Bokeh(cr, 41, 22, 0.08);
+    // The top bar under the stars, the clock, the time and the tools.
+    RoundedRect(cr, 20, 8, kW - 40, 88, 26);
+    VerticalGradient(cr, 8, 96, Hex(0xfff8e6), Hex(0xf2dcae));
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    RoundedRect(cr, 40, 18, 310, 68, 20);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+    cairo_fill(cr);
+    RoundedRect(cr, 400, 18, 190, 68, 20);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+    cairo_fill(cr);
+    PictureFrame(cr, 100, 146, 500, 500);
+    PictureFrame(cr, 687, 146, 500, 500);
+    // Between the pictures: the "find what differs" sign.
+    cairo_arc(cr, 643.5, 396, 24, 0, 2 * M_PI);
+    SetColor(cr, palette::kOrange);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 633, 388);
+    cairo_line_to(cr, 654, 388);
+    cairo_move_to(cr, 633, 404);
+    cairo_line_to(cr, 654, 404);
+    cairo_move_to(cr, 650, 380);
+    cairo_line_to(cr, 637, 412);
+    SetColor(cr, palette::kWhite);
+    cairo_set_line_width(cr, 4.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    Wordmark(cr, 643, 725, 44);
+}
+
+void Start(cairo_t* cr) {
+    Sky(cr, 53);
+    // This game's panel (top left) and the featured card's spot (bottom left).
+    Panel(cr, 30, 130, 590, 270, 0.5);
+    // The title over the strip.
+    Mark(cr, 712, 250, 170);
+    Wordmark(cr, 1020, 250, 74);
+    Text(cr, "More games from our studio", 934, 450, 28, palette::kWhite, 0, 2.5);
+    // The strip window: a shelf from x 624 to 1244 and y 40 to 270 in the scene's
+    // coordinates (rows 530 to 760 here), with the page dots near its bottom.
+    RoundedRect(cr, 612, 518, 644, 254, 28);
+    SetColor(cr, palette::kInk);
+    cairo_fill(cr);
+    RoundedRect(cr, 620, 526, 628, 238, 22);
+    VerticalGradient(cr, 526, 764, Hex(0x33497a), Hex(0x24345c));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 624, 530, 620, 230);
+    VerticalGradient(cr, 530, 760, Hex(0x3b5590), Hex(0x2a3c68));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 624, 700, 620, 6);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+    cairo_fill(cr);
+}
+
+void Icon(cairo_t* cr, double s, Rgb top, Rgb bottom) {
+    RoundedRect(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.22);
+    VerticalGradient(cr, 0, s, top, bottom);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, s * 0.035);
+    cairo_stroke(cr);
+}
+
+void IconGloss(cairo_t* cr, double s) {
+    RoundedRect(cr, s * 0.1, s * 0.08, s * 0.8, s * 0.36, s * 0.16);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.2);
+    cairo_fill(cr);
+}
+
+void AppIcon(cairo_t* cr, int style, double s) {
+    switch (style) {
+        case 0:  // Bubble Bloom: bubbles rising
+            Icon(cr, s, Hex(0x7be0f5), Hex(0x2a8fd1));
+            for (int i = 0; i < 7; ++i) {
+                const double x = s * (0.2 + Hash01(5, i, 0) * 0.6);
+                const double y = s * (0.22 + Hash01(5, i, 1) * 0.58);
+                const double r = s * (0.05 + Hash01(5, i, 2) * 0.1);
+                cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+                cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+                cairo_fill_preserve(cr);
+                SetColor(cr, palette::kWhite);
+                cairo_set_line_width(cr, s * 0.02);
+                cairo_stroke(cr);
+            }
+            break;
+        case 1:  // Tiny Tracks: a locomotive on rails
+            Icon(cr, s, Hex(0xffd27a), Hex(0xf08a24));
+            cairo_rectangle(cr, s * 0.12, s * 0.74, s * 0.76, s * 0.04);
+            SetColor(cr, palette::kInk);
+            cairo_fill(cr);
+            RoundedRect(cr, s * 0.22, s * 0.42, s * 0.42, s * 0.24, s * 0.04);
+            SetColor(cr, palette::kBerry);
+            cairo_fill(cr);
+            RoundedRect(cr, s * 0.52, s * 0.3, s * 0.22, s * 0.36, s * 0.04);
+            SetColor(cr, palette::kSky);
+            cairo_fill(cr);
+            cairo_rectangle(cr, s * 0.28, s * 0.28, s * 0.08, s * 0.14);
+            SetColor(cr, palette::kInk);
+            cairo_fill(cr);
+            for (double x : {0.3, 0.48, 0.64}) {
+                cairo_arc(cr, s * x, s * 0.68, s * 0.06, 0, 2 * M_PI);
+                SetColor(cr, palette::kInk);
+                cairo_fill(cr);
+            }
+            break;
+        case 2:  // Star Stitch: a constellation
+        {
+            Icon(cr, s, Hex(0x3b3f8f), Hex(0x141a3a));
+            const double pts[5][2] = {
+                {0.22, 0.7}, {0.38, 0.42}, {0.58, 0.5}, {0.72, 0.26}, {0.8, 0.66}};
+            cairo_move_to(cr, s * pts[0][0], s * pts[0][1]);
+            for (const auto& p : pts) {
+                cairo_line_to(cr, s * p[0], s * p[1]);
+            }
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+            cairo_set_line_width(cr, s * 0.02);
+            cairo_stroke(cr);
+            for (const auto& p : pts) {
+                StarPath(cr, s * p[0], s * p[1], s * 0.07, s * 0.03, 5);
+                SetColor(cr, palette::kGold);
+                cairo_fill(cr);
+            }
+            break;
+        }
+        case 3:  // Pocket Garden: a flower in a pot
+            Icon(cr, s, Hex(0xc9f2b0), Hex(0x6cc05a));
+            cairo_move_to(cr, s * 0.3, s * 0.6);
+            cairo_line_to(cr, s * 0.7, s * 0.6);
+            cairo_line_to(cr, s * 0.64, s * 0.84);
+            cairo_line_to(cr, s * 0.36, s * 0.84);
+            cairo_close_path(cr);
+            SetColor(cr, Hex(0xc8643b));
+            cairo_fill(cr);
+            cairo_move_to(cr, s * 0.5, s * 0.6);
+            cairo_line_to(cr, s * 0.5, s * 0.36);
+            SetColor(cr, Hex(0x2f7d32));
+            cairo_set_line_width(cr, s * 0.04);
+            cairo_stroke(cr);
+            for (int i = 0; i < 6; ++i) {
+                const double a = i * M_PI / 3;
+                cairo_arc(cr, s * 0.5 + std::cos(a) * s * 0.1, s * 0.3 + std::sin(a) * s * 0.1,
+                          s * 0.07, 0, 2 * M_PI);
+                SetColor(cr, palette::kBerry);
+                cairo_fill(cr);
+            }
+            cairo_arc(cr, s * 0.5, s * 0.3, s * 0.06, 0, 2 * M_PI);
+            SetColor(cr, palette::kGold);
+            cairo_fill(cr);
+            break;
+        case 4:  // Word Harbor: letter tiles
+            Icon(cr, s, Hex(0x9ad0ff), Hex(0x3d7dd8));
+            for (int i = 0; i < 3; ++i) {
+                const double x = s * (0.14 + i * 0.25);
+                const double y = s * (0.36 + (i % 2) * 0.1);
+                RoundedRect(cr, x, y, s * 0.22, s * 0.24, s * 0.04);
+                SetColor(cr, palette::kCream);
+                cairo_fill_preserve(cr);
+                SetColor(cr, palette::kInk);
+                cairo_set_line_width(cr, s * 0.02);
+                cairo_stroke(cr);
+                const char* letters[3] = {"W", "O", "R"};
+                Text(cr, letters[i], x + s * 0.11, y + s * 0.12, s * 0.16, palette::kInk);
+            }
+            break;
+        case 5:  // Comet Cats: a cat face riding a comet
+            Icon(cr, s, Hex(0x5a3b8f), Hex(0x2a1a4a));
+            cairo_move_to(cr, s * 0.12, s * 0.2);
+            cairo_line_to(cr, s * 0.56, s * 0.5);
+            cairo_line_to(cr, s * 0.4, s * 0.62);
+            cairo_close_path(cr);
+            cairo_set_source_rgba(cr, 1, 0.75, 0.3, 0.7);
+            cairo_fill(cr);
+            cairo_arc(cr, s * 0.58, s * 0.58, s * 0.2, 0, 2 * M_PI);
+            SetColor(cr, palette::kOrange);
+            cairo_fill(cr);
+            for (double side : {-1.0, 1.0}) {
+                cairo_move_to(cr, s * (0.58 + side * 0.18), s * 0.48);
+                cairo_line_to(cr, s * (0.58 + side * 0.16), s * 0.3);
+                cairo_line_to(cr, s * (0.58 + side * 0.04), s * 0.4);
+                cairo_close_path(cr);
+                SetColor(cr, palette::kOrange);
+                cairo_fill(cr);
+                cairo_arc(cr, s * (0.58 + side * 0.08), s * 0.56, s * 0.03, 0, 2 * M_PI);
+                SetColor(cr, palette::kInk);
+                cairo_fill(cr);
+            }
+            break;
+        case 6:  // Mosaic Mind: a tile grid
+            Icon(cr, s, Hex(0xffffff), Hex(0xdfe6ef));
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 3; ++x) {
+                    const Rgb colours[5] = {palette::kBerry, palette::kGold, palette::kTeal,
+                                            palette::kSky, palette::kPlum};
+                    RoundedRect(cr, s * (0.17 + x * 0.23), s * (0.17 + y * 0.23), s * 0.2, s * 0.2,
+                                s * 0.04);
+                    SetColor(cr, colours[(x * 2 + y * 3) % 5]);
+                    cairo_fill(cr);
+                }
+            }
+            break;
+        case 7:  // Lantern Lane: a glowing lantern
+        {
+            Icon(cr, s, Hex(0x2a3c68), Hex(0x121a30));
+            cairo_pattern_t* glow =
+                cairo_pattern_create_radial(s * 0.5, s * 0.55, 0, s * 0.5, s * 0.55, s * 0.4);
+            cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.85, 0.4, 0.8);
+            cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.85, 0.4, 0);
+            cairo_set_source(cr, glow);
+            cairo_arc(cr, s * 0.5, s * 0.55, s * 0.4, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+            RoundedRect(cr, s * 0.36, s * 0.36, s * 0.28, s * 0.38, s * 0.08);
+            SetColor(cr, palette::kGold);
+            cairo_fill_preserve(cr);
+            SetColor(cr, palette::kInk);
+            cairo_set_line_width(cr, s * 0.03);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, s * 0.4, s * 0.28, s * 0.2, s * 0.08);
+            SetColor(cr, palette::kInk);
+            cairo_fill(cr);
+            cairo_arc(cr, s * 0.5, s * 0.24, s * 0.06, M_PI, 2 * M_PI);
+            cairo_stroke(cr);
+            break;
+        }
+        case 8:  // Pebble Putt: ball and flag
+            Icon(cr, s, Hex(0xa8e6a1), Hex(0x3f9e4d));
+            cairo_move_to(cr, s * 0.62, s * 0.2);
+            cairo_line_to(cr, s * 0.62, s * 0.76);
+            SetColor(cr, palette::kInk);
+            cairo_set_line_width(cr, s * 0.03);
+            cairo_stroke(cr);
+            cairo_move_to(cr, s * 0.62, s * 0.2);
+            cairo_line_to(cr, s * 0.84, s * 0.28);
+            cairo_line_to(cr, s * 0.62, s * 0.36);
+            cairo_close_path(cr);
+            SetColor(cr, palette::kBerry);
+            cairo_fill(cr);
+            cairo_save(cr);
+            cairo_translate(cr, s * 0.62, s * 0.78);
+            cairo_scale(cr, 1, 0.35);
+            cairo_arc(cr, 0, 0, s * 0.1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            SetColor(cr, Hex(0x1d5a2a));
+            cairo_fill(cr);
+            cairo_arc(cr, s * 0.32, s * 0.66, s * 0.09, 0, 2 * M_PI);
+            SetColor(cr, palette::kWhite);
+            cairo_fill_preserve(cr);
+            SetColor(cr, palette::kInk);
+            cairo_set_line_width(cr, s * 0.02);
+            cairo_stroke(cr);
+            break;
+        default:  // Ready, Set, Bake!: a chef's hat
+            Icon(cr, s, Hex(0xffc3c8), Hex(0xe86a7a));
+            for (double x : {0.36, 0.5, 0.64}) {
+                cairo_arc(cr, s * x, s * 0.4, s * 0.13, 0, 2 * M_PI);
+                SetColor(cr, palette::kWhite);
+                cairo_fill(cr);
+            }
+            RoundedRect(cr, s * 0.3, s * 0.44, s * 0.4, s * 0.3, s * 0.04);
+            SetColor(cr, palette::kWhite);
+            cairo_fill_preserve(cr);
+            SetColor(cr, palette::kInk);
+            cairo_set_line_width(cr, s * 0.02);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, s * 0.3, s * 0.64, s * 0.4, s * 0.04);
+            SetColor(cr, palette::kGold);
+            cairo_fill(cr);
+            break;
+    }
+    IconGloss(cr, s);
+}
+
+}  // namespace
+
+const std::vector<std::string>& BackgroundNames() {
+    static const std::vector<std::string> names = {"bg1", "bg2", "bg3", "bg4", "start_background"};
+    return names;
+}
+
+tool::Pixmap DrawBackground(const std::string& name) {
+    void (*paint)(cairo_t*) = nullptr;
+    if (name == "bg1") {
+        paint = MainMenu;
+    } else if (name == "bg2") {
+        paint = Board;
+    } else if (name == "bg3") {
+        paint = Levels;
+    } else if (name == "bg4") {
+        paint = Play;
+    } else if (name == "start_background") {
+        paint = Start;
+    } else {
+        return tool::Pixmap();
+    }
+    Canvas canvas(kW, kH);
+    paint(canvas.Cr());
+    return canvas.ToPixmap(3);
+}
+
+tool::Pixmap DrawCompanyLogo() {
+    Canvas canvas(640, 320);
+    Mark(canvas.Cr(), 320, 120, 200);
+    Wordmark(canvas.Cr(), 320, 258, 78);
+    return canvas.ToPixmap(4);
+}
+
+tool::Pixmap DrawGameIcon(int size) {
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.Cr();
+    const double s = size;
+    Icon(cr, s, Hex(0x7fd3ff), Hex(0x2f86c9));
+    Mark(cr, s * 0.44, s * 0.47, s * 0.58);
+    IconGloss(cr, s);
+    return canvas.ToPixmap(4);
+}
+
+tool::Pixmap DrawAppIcon(int style, int size) {
+    Canvas canvas(size, size);
+    AppIcon(canvas.Cr(), style, size);
+    return canvas.ToPixmap(4);
+}
+
+int AppIconStyles() {
+    return 10;
+}
+
+}  // namespace art

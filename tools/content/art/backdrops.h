@@ -1,0 +1,28 @@
+// The full-screen backgrounds (1280 x 800, opaque), the splash logo, the game's icon and the
+// icons of the advertised applications. Each background keeps clear the areas where its
+// scene places pictures, tiles and buttons.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "io/pixmap.h"
+
+namespace art {
+
+// name is one of "bg1" (main menu), "bg2" (package board and catalogue), "bg3" (levels),
+// "bg4" (play) and "start_background"; an unknown name gives an empty picture.
+tool::Pixmap DrawBackground(const std::string& name);
+const std::vector<std::string>& BackgroundNames();
+
+// The maker's logo shown on the white splash screen: an original Duoscope mark and wordmark.
+tool::Pixmap DrawCompanyLogo();
+// The game's own icon, a square of `size` pixels with alpha.
+tool::Pixmap DrawGameIcon(int size);
+
+// One of the invented applications advertised on the start scene: icon design `style`
+// (0 .. AppIconStyles() - 1) in a square of `size` pixels with alpha.
+tool::Pixmap DrawAppIcon(int style, int size);
+int AppIconStyles();
+
+}  // namespace art

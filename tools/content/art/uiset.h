@@ -1,0 +1,22 @@
+// The game's UI frames, one picture per sprite-frame name, for the two sheets: "main1" (every
+// scene's buttons, switches, tools, marks, tiles and the dialog background) and "start_game"
+// (the start scene's page dots, featured frame and play button). Sizes follow the scene
+// layouts in the 1280 x 800 design space.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "io/pixmap.h"
+
+namespace art {
+
+struct Frame {
+    std::string name;  // the frame name, e.g. "btn11.png"
+    tool::Pixmap picture;
+};
+
+std::vector<Frame> MainSheetFrames();
+std::vector<Frame> StartSheetFrames();
+
+}  // namespace art

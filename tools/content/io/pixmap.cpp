@@ -1,0 +1,137 @@
+#include "io/pixmap.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace tool {
+
+bool DecodePicture(const std::vector<uint8_t>& bytes, int channels, Pixmap& out) {
+    if (bytes.empty() || bytes.size() > 0x7fffffff || (channels != 3 && channels != 4)) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int n = 0;
+    unsigned char* data =
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, channels);
+    if (data == nullptr) {
+        return false;
+    }
+    Pixmap result(w, h, channels);
+    std::memcpy(result.pixels.data(), data, result.pixels.size());
+    stbi_image_free(data);
+    out = std::move(result);
+    return true;
+}
+
+bool LoadPicture(const std::string& path, int channels, Pixmap& out) {
+    std::vector<uint8_t> bytes;
+    return ReadFileBytes(path, bytes) && DecodePicture(bytes, channels, out);
+}
+
+static void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+std::vector<uint8_t> EncodeJpeg(const Pixmap& picture, int quality) {
+    std::vector<uint8_t> out;
+    if (picture.Empty() ||
+        !stbi_write_jpg_to_func(AppendBytes, &out, picture.width, picture.height, picture.channels,
+                                picture.pixels.data(), quality)) {
+        out.clear();
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodePng(const Pixmap& picture) {
+    std::vector<uint8_t> out;
+    if (picture.Empty() ||
+        !stbi_write_png_to_func(AppendBytes, &out, picture.width, picture.height, picture.channels,
+                                picture.pixels.data(), picture.width * picture.channels)) {
+        out.clear();
+    }
+    return out;
+}
+
+Pixmap Crop(const Pixmap& picture, int x, int y, int w, int h) {
+    Pixmap out(w, h, picture.channels);
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(out.At(0, row), picture.At(x, y + row), size_t(w) * picture.channels);
+    }
+    return out;
+}
+
+Pixmap WithChannels(const Pixmap& picture, int channels) {
+    if (picture.channels == channels) {
+        return picture;
+    }
+    Pixmap out(picture.width, picture.height, channels);
+    const size_t count = size_t(picture.width) * picture.height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* s = &picture.pixels[i * picture.channels];
+        uint8_t* d = &out.pixels[i * channels];
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        if (channels == 4) {
+            d[3] = 255;
+        }
+    }
+    return out;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return false;
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+    }
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+    return WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace tool
