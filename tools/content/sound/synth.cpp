@@ -1,0 +1,196 @@
+#include "sound/synth.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace sound {
+
+namespace {
+
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// Adds one note into a float buffer of `frames` stereo frames, wrapping past the end.
+void AddNote(std::vector<double>& mix, size_t frames, double start, double length, int midi,
+             double gain, double pan, double brightness) {
+    const double hz = NoteHz(midi);
+    const size_t first = size_t(start * kRate);
+    const size_t count = size_t((length + 0.6) * kRate);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        // Soft attack, gentle decay while held, release after the note's length.
+        double env = std::min(1.0, t / 0.015) * std::exp(-t * 1.8);
+        if (t > length) {
+            env *= std::exp(-(t - length) * 9.0);
+        }
+        const double phase = 2 * M_PI * hz * t;
+        const double v = (std::sin(phase) + brightness * 0.3 * std::sin(2 * phase) +
+                          brightness * 0.12 * std::sin(3 * phase)) *
+                         env * gain;
+        const size_t f = (first + i) % frames;
+        mix[f * 2] += v * (1 - pan);
+        mix[f * 2 + 1] += v * pan;
+    }
+}
+
+Pcm ToPcm(const std::vector<double>& mix, int channels, double peakTarget) {
+    double peak = 1e-9;
+    for (double v : mix) {
+        peak = std::max(peak, std::abs(v));
+    }
+    Pcm pcm;
+    pcm.channels = channels;
+    pcm.samples.resize(mix.size());
+    const double scale = peakTarget * 32767.0 / peak;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        pcm.samples[i] = int16_t(std::lround(std::clamp(mix[i] * scale, -32767.0, 32767.0)));
+    }
+    return pcm;
+}
+
+}  // namespace
+
+Pcm BackgroundTune() {
+    const double beat = 60.0 / 96.0;
+    const int bars = 8;
+    const size_t frames = size_t(bars * 4 * beat * kRate);
+    std::vector<double> mix(frames * 2, 0.0);
+    // C, G, Am, F: root notes and chord tones (MIDI).
+    const int roots[4] = {48, 43, 45, 41};
+    const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
+    const int melody[2][16] = {{72, 74, 76, 74, 71, 72, 74, 71, 72, 76, 74, 72, 69, 71, 72, 74},
+                               {76, 77, 79, 76, 74, 71, 74, 79, 76, 72, 69, 72, 77, 76, 74, 72}};
+    for (int bar = 0; bar < bars; ++bar) {
+        const int c = bar % 4;
+        const double t0 = bar * 4 * beat;
+        AddNote(mix, frames, t0, 4 * beat * 0.95, roots[c], 0.35, 0.5, 0.6);
+        AddNote(mix, frames, t0 + 2 * beat, 2 * beat * 0.9, roots[c] + 12, 0.18, 0.5, 0.4);
+        for (int step = 0; step < 8; ++step) {
+            const int note = chords[c][(step * 2 + step / 4) % 3] + (step % 4 == 3 ? 12 : 0);
+            AddNote(mix, frames, t0 + step * beat / 2, beat / 2 * 0.8, note, 0.16,
+                    step % 2 == 0 ? 0.3 : 0.7, 0.2);
+        }
+        for (int n = 0; n < 4; ++n) {
+            const int note = melody[bar / 4][(bar % 4) * 4 + n];
+            AddNote(mix, frames, t0 + n * beat, beat * 0.85, note, 0.22, 0.55, 0.5);
+        }
+    }
+    return ToPcm(mix, 2, 0.6);
+}
+
+Pcm Click() {
+    const size_t frames = size_t(0.06 * kRate);
+    std::vector<double> mix(frames);
+    uint32_t noise = 0x1234567u;
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / kRate;
+        noise = noise * 1664525u + 1013904223u;
+        const double n = (double(noise >> 8) / double(1u << 24)) * 2 - 1;
+        const double tick = n * std::exp(-t * 900.0) * 0.5;
+        const double blip =
+            std::sin(2 * M_PI * 1300.0 * t) * std::exp(-t * 110.0) * std::min(1.0, t / 0.001);
+        mix[i] = tick + blip;
+    }
+    return ToPcm(mix, 1, 0.5);
+}
+
+Pcm FailBuzz() {
+    const size_t frames = size_t(0.4 * kRate);
+    std::vector<double> mix(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / kRate;
+        const bool second = t >= 0.17;
+        const double local = second ? t - 0.17 : t;
+        const double hz = (second ? 150.0 : 200.0) * (1.0 - local * 0.25);
+        const double env = std::min(1.0, local / 0.008) * std::exp(-local * (second ? 8.0 : 14.0));
+        double v = 0;
+        for (int k = 1; k <= 7; k += 2) {
+            v += std::sin(2 * M_PI * hz * k * t) / k;
+        }
+        mix[i] = std::tanh(v * 1.5) * env;
+    }
+    return ToPcm(mix, 1, 0.6);
+}
+
+std::vector<uint8_t> EncodeWav(const Pcm& pcm) {
+    std::vector<uint8_t> out;
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(uint8_t(v >> (8 * i)));
+        }
+    };
+    auto put16 = [&out](uint16_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto tag = [&out](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(uint8_t(t[i]));
+        }
+    };
+    const uint32_t dataBytes = uint32_t(pcm.samples.size() * 2);
+    tag("RIFF");
+    put32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(uint16_t(pcm.channels));
+    put32(kRate);
+    put32(uint32_t(kRate * pcm.channels * 2));
+    put16(uint16_t(pcm.channels * 2));
+    put16(16);
+    tag("data");
+    put32(dataBytes);
+    for (int16_t s : pcm.samples) {
+        put16(uint16_t(s));
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeMp3(const Pcm& pcm, int kbps) {
+    struct Closer {
+        void operator()(lame_global_flags* g) const { lame_close(g); }
+    };
+    std::unique_ptr<lame_global_flags, Closer> lame(lame_init());
+    if (!lame) {
+        return {};
+    }
+    lame_set_in_samplerate(lame.get(), kRate);
+    lame_set_out_samplerate(lame.get(), kRate);
+    lame_set_num_channels(lame.get(), pcm.channels);
+    lame_set_mode(lame.get(), pcm.channels == 2 ? JOINT_STEREO : MONO);
+    lame_set_brate(lame.get(), kbps);
+    lame_set_quality(lame.get(), 2);
+    if (lame_init_params(lame.get()) < 0) {
+        return {};
+    }
+    const int frames = int(pcm.samples.size() / size_t(pcm.channels));
+    std::vector<unsigned char> buffer(size_t(1.25 * frames + 7200));
+    int n = 0;
+    if (pcm.channels == 2) {
+        n = lame_encode_buffer_interleaved(lame.get(), const_cast<short*>(pcm.samples.data()),
+                                           frames, buffer.data(), int(buffer.size()));
+    } else {
+        n = lame_encode_buffer(lame.get(), pcm.samples.data(), pcm.samples.data(), frames,
+                               buffer.data(), int(buffer.size()));
+    }
+    if (n < 0) {
+        return {};
+    }
+    std::vector<uint8_t> out(buffer.begin(), buffer.begin() + n);
+    unsigned char tail[7200];
+    const int m = lame_encode_flush(lame.get(), tail, int(sizeof(tail)));
+    if (m < 0) {
+        return {};
+    }
+    out.insert(out.end(), tail, tail + m);
+    return out;
+}
+
+}  // namespace sound
