@@ -1,0 +1,97 @@
+// duo-content publish: lays out the downloadable packages as the catalogue server serves
+// them: one zip archive per package, its entries in a folder named after the package
+// (level file, pictures, thumbnail), and the catalogue update "info.zip" with the
+// published catalogue and every package's catalogue picture.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "command.h"
+#include "io/args.h"
+#include "io/pixmap.h"
+#include "io/recipe.h"
+#include "io/sealed.h"
+#include "io/zipwriter.h"
+
+namespace {
+
+constexpr const char* kUsage = "publish --recipe FILE --packages DIR --info DIR --out DIR";
+
+bool PublishPackage(const std::string& packages, const std::string& name, const std::string& out,
+                    std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(packages + "/" + name, ec)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().filename().string());
+        }
+    }
+    if (ec || files.empty()) {
+        error = "no built package " + name + " under " + packages;
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    tool::ZipWriter zip(out + "/" + name + ".zip");
+    for (const auto& f : files) {
+        std::vector<uint8_t> bytes;
+        if (!tool::ReadFileBytes(packages + "/" + name + "/" + f, bytes) ||
+            !zip.Add(name + "/" + f, std::move(bytes))) {
+            error = "cannot add " + f + " to " + name + ".zip";
+            return false;
+        }
+    }
+    if (!zip.Commit()) {
+        error = "cannot write " + name + ".zip";
+        return false;
+    }
+    return true;
+}
+
+int Run(const std::vector<std::string>& argv) {
+    tool::Args args;
+    if (!args.Parse(argv, {"recipe", "packages", "info", "out"})) {
+        return tool::Fail("publish: " + args.Error());
+    }
+    if (args.WantsHelp()) {
+        std::printf(
+            "usage: duo-content %s\n\n"
+            "Writes NAME.zip for every downloadable package of the recipe (from the built\n"
+            "packages under --packages) and info.zip with remotepackage.txt.cpt (the published\n"
+            "catalogue) and NAME.jpg.cpt of every package (from --info) into --out.\n",
+            kUsage);
+        return 0;
+    }
+    tool::Recipe recipe;
+    std::string error;
+    if (!args.Has("packages") || !args.Has("info") || !args.Has("out")) {
+        return tool::Fail(std::string("publish: usage: ") + kUsage);
+    }
+    if (!tool::LoadRecipe(args.Get("recipe"), recipe, error)) {
+        return tool::Fail("publish: " + error);
+    }
+    const std::string out = args.Get("out");
+    for (const auto& p : recipe.packages) {
+        if (!p.IsBuiltIn() && !PublishPackage(args.Get("packages"), p.name, out, error)) {
+            return tool::Fail("publish: " + error);
+        }
+    }
+    tool::ZipWriter info(out + "/info.zip");
+    const std::string list = tool::PackageListText(recipe, recipe.published, false);
+    bool ok = info.Add("remotepackage.txt.cpt",
+                       tool::SealContent(std::vector<uint8_t>(list.begin(), list.end())));
+    for (const auto& p : recipe.packages) {
+        std::vector<uint8_t> picture;
+        const std::string name = p.name + ".jpg.cpt";
+        ok = ok && tool::ReadFileBytes(args.Get("info") + "/" + name, picture) &&
+             info.Add(name, std::move(picture));
+    }
+    if (!ok || !info.Commit()) {
+        return tool::Fail("publish: cannot write info.zip");
+    }
+    return 0;
+}
+
+}  // namespace
+
+DUO_CONTENT_COMMAND("publish", kUsage, "lay out the catalogue server's archives", Run);
