@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev libpugixml-dev libstb-dev
   libcairo2-dev libmp3lame-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth xdg-utils python3-pil
+  fonts-dejavu-core lomiri-wallpapers-16.04 xvfb xauth xdg-utils python3-pil
 )
 
 missing=()
