@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/ActionInstant.h"
-#include "engine/ActionManager.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "support/engine_fixture.h"
@@ -46,11 +45,6 @@ protected:
         sprite_->SetPosition(kSpot);
         RunScene()->AddChild(sprite_);
     }
-    void TearDown() override {
-        manager_->RemoveAllActions();
-        EngineFixture::TearDown();
-    }
-
     Animation* MakeAnimation(float delay, unsigned loops = 1) {
         std::vector<SpriteFrame*> frames;
         for (const auto& f : frames_) {
@@ -60,10 +54,11 @@ protected:
     }
     // Which of the four colours shows after each frame.
     std::vector<int> Shown(engine::Action* action, int frameCount) {
-        manager_->AddAction(action, sprite_, false);
+        RefPtr<engine::Action> keep(action);  // through the frame that drains the pool
+        Step();                               // the scene goes on stage
+        sprite_->RunAction(action);
         std::vector<int> shown;
         for (int i = 0; i < frameCount; ++i) {
-            manager_->Update(kFrameTime);
             Step();
             const Color4B pixel = PixelAt(kSpot);
             int index = -1;
@@ -77,7 +72,6 @@ protected:
         return shown;
     }
 
-    RefPtr<engine::ActionManager> manager_{engine::ActionManager::Create()};
     RefPtr<engine::Texture> texture_;
     std::vector<RefPtr<SpriteFrame>> frames_;
     Sprite* sprite_ = nullptr;
@@ -87,14 +81,14 @@ protected:
 TEST_F(AnimationTest, OncePlaysEachFrameForItsDelayAndStopsOnTheLast) {
     const std::vector<int> shown = Shown(Animate::Create(MakeAnimation(0.1f)), 16);
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3}));
-    EXPECT_EQ(manager_->GetNumberOfRunningActions(), 0u);
+    EXPECT_EQ(sprite_->GetNumberOfRunningActions(), 0u);
 }
 
 TEST_F(AnimationTest, ForeverStartsOverAfterTheLastFrame) {
     const std::vector<int> shown =
         Shown(engine::RepeatForever::Create(Animate::Create(MakeAnimation(0.1f))), 16);
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0, 1, 1}));
-    EXPECT_EQ(manager_->GetNumberOfRunningActions(), 1u);
+    EXPECT_EQ(sprite_->GetNumberOfRunningActions(), 1u);
 }
 
 TEST_F(AnimationTest, LoopsRepeatTheFramesWithinOneAction) {
@@ -106,8 +100,9 @@ TEST_F(AnimationTest, LoopsRepeatTheFramesWithinOneAction) {
     EXPECT_EQ(shown[25], 3);
 }
 
-TEST_F(AnimationTest, PlayedOnceThenRemovedLikeAWrongMark) {
+TEST_F(AnimationTest, PlayedOnceThenRemovedAndFreed) {
     engine::Node* parent = sprite_->GetParent();
+    const size_t liveBefore = engine::Ref::GetLiveObjectCount();
     const std::vector<int> shown =
         Shown(engine::Sequence::Create(
                   {Animate::Create(MakeAnimation(0.1f)), engine::RemoveSelf::Create()}),
@@ -115,6 +110,8 @@ TEST_F(AnimationTest, PlayedOnceThenRemovedLikeAWrongMark) {
     EXPECT_EQ(shown[10], 3);
     EXPECT_EQ(shown[11], -1);  // gone: the background shows
     EXPECT_EQ(parent->GetChildrenCount(), 0u);
+    // The sprite, the sequence, its two actions and the animation are gone.
+    EXPECT_EQ(engine::Ref::GetLiveObjectCount(), liveBefore - 1);
 }
 
 }  // namespace

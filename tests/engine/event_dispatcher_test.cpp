@@ -28,7 +28,7 @@ using engine::Scene;
 using engine::Touch;
 using engine::Vec2;
 
-// A running scene and a dispatcher of its own; listeners log what they hear.
+// A running scene and the director's dispatcher; listeners log what they hear.
 class EventDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,7 +37,7 @@ protected:
         Director::Instance().MainLoop(0.0f);
     }
     void TearDown() override {
-        dispatcher_.Reset();
+        dispatcher_->RemoveAllEventListeners();
         scene_.Reset();
         Director::Instance().Reset();
     }
@@ -72,7 +72,7 @@ protected:
     }
 
     RefPtr<Scene> scene_;
-    RefPtr<EventDispatcher> dispatcher_{EventDispatcher::Create()};
+    EventDispatcher* dispatcher_ = &Director::Instance().GetEventDispatcher();
     std::vector<std::string> log_;
 };
 
@@ -246,6 +246,27 @@ TEST_F(EventDispatcherTest, AddingAndRemovingListenersInsideHandlersIsSafe) {
     Tap();
     EXPECT_EQ(log_, (Log{"top began", "fresh began", "fresh ended"}));
     EXPECT_EQ(dispatcher_->GetListenerCount(), 1u);
+}
+
+TEST_F(EventDispatcherTest, NodeOffStageIsPausedAndHearsAgainWhenBack) {
+    Node* node = AddNode(scene_.Get(), 0);
+    RefPtr<Node> keep(node);
+    EventListenerTouchOneByOne* listener = Listen("node", node, true, true);
+    node->RemoveFromParentAndCleanup(false);
+    EXPECT_TRUE(listener->IsPaused());
+    Tap();
+    scene_->AddChild(node);
+    EXPECT_FALSE(listener->IsPaused());
+    Tap();
+    EXPECT_EQ(log_, (Log{"node began", "node ended"}));
+    // Registered before its node is on stage: waits for it.
+    Node* later = Node::Create();
+    EventListenerTouchOneByOne* waiting = Listen("later", later, true, true);
+    EXPECT_TRUE(waiting->IsPaused());
+    scene_->AddChild(later, 1);
+    log_.clear();
+    Tap();
+    EXPECT_EQ(log_, (Log{"later began", "later ended"}));
 }
 
 TEST_F(EventDispatcherTest, ClaimedTouchIsCancelledWhenTheSameIdGoesDownAgain) {
