@@ -18,13 +18,33 @@ bool IsJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-// The number of colour components in a JPEG's frame header (1 grey, 3 YCbCr/RGB, 4 CMYK), or
-// 0 when the marker walk finds no frame header inside the bytes.
-int JpegComponentCount(const uint8_t* data, size_t size) {
+bool IsPng(const uint8_t* data, size_t size) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= sizeof kSignature && std::equal(kSignature, kSignature + 8, data);
+}
+
+// What a picture's header declares, read before decoding.
+struct Header {
+    int components = 0;  // JPEG only: 1 grey, 3 YCbCr/RGB, 4 CMYK
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+uint32_t BigEndian16(const uint8_t* p) {
+    return (uint32_t{p[0]} << 8) | p[1];
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (BigEndian16(p) << 16) | BigEndian16(p + 2);
+}
+
+// The JPEG frame header, found by walking the markers; all zero when there is none inside
+// the bytes.
+Header JpegHeader(const uint8_t* data, size_t size) {
     size_t pos = 2;
     while (pos + 4 <= size) {
         if (data[pos] != 0xFF) {
-            return 0;
+            return {};
         }
         const uint8_t marker = data[pos + 1];
         if (marker == 0xFF) {  // fill byte
@@ -35,19 +55,38 @@ int JpegComponentCount(const uint8_t* data, size_t size) {
             pos += 2;
             continue;
         }
-        const size_t length = (size_t{data[pos + 2]} << 8) | data[pos + 3];
+        const size_t length = BigEndian16(data + pos + 2);
         const bool isFrameHeader =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (isFrameHeader) {
             // length(2) precision(1) height(2) width(2) components(1)
-            return pos + 9 < size && length >= 8 ? data[pos + 9] : 0;
+            if (pos + 9 >= size || length < 8) {
+                return {};
+            }
+            return {data[pos + 9], BigEndian16(data + pos + 7), BigEndian16(data + pos + 5)};
         }
         if (length < 2 || marker == 0xDA) {  // scan data before any frame header
-            return 0;
+            return {};
         }
         pos += 2 + length;
     }
-    return 0;
+    return {};
+}
+
+// The size in the PNG's IHDR chunk, which must come first.
+Header PngHeader(const uint8_t* data, size_t size) {
+    if (size < 24 || !std::equal(data + 12, data + 16, "IHDR")) {
+        return {};
+    }
+    return {0, BigEndian32(data + 16), BigEndian32(data + 20)};
+}
+
+// Pictures larger than any the game uses are refused before the decoder allocates for them.
+bool IsReasonableSize(const Header& header) {
+    constexpr uint32_t kMaxSide = 16384;
+    constexpr uint64_t kMaxPixels = 64u * 1024u * 1024u;
+    return header.width > 0 && header.height > 0 && header.width <= kMaxSide &&
+           header.height <= kMaxSide && uint64_t{header.width} * header.height <= kMaxPixels;
 }
 
 bool SurfaceHasTransparency(SDL_Surface* surface) {
@@ -80,15 +119,19 @@ bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba)
         return false;
     }
     const bool jpeg = IsJpeg(data, size);
-    const int components = jpeg ? JpegComponentCount(data, size) : 0;
-    if (jpeg && jpegAsRgba && components != 3) {
+    if (!jpeg && !IsPng(data, size)) {
         return false;
     }
+    const Header header = jpeg ? JpegHeader(data, size) : PngHeader(data, size);
+    if (!IsReasonableSize(header) || (jpeg && jpegAsRgba && header.components == 1)) {
+        return false;
+    }
+    const int components = header.components;
     RWopsHandle rw(SDL_RWFromConstMem(data, static_cast<int>(size)));
     if (!rw) {
         return false;
     }
-    SurfaceHandle decoded(IMG_Load_RW(rw.get(), 0));
+    SurfaceHandle decoded(jpeg ? IMG_LoadJPG_RW(rw.get()) : IMG_LoadPNG_RW(rw.get()));
     if (!decoded) {
         DUO_LOGD("engine", "image: cannot decode %zu bytes: %s", size, IMG_GetError());
         return false;

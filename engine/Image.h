@@ -2,10 +2,11 @@
 // 3 bytes R, G, B (RGB888, 24 bits per pixel) or 4 bytes R, G, B, A (RGBA8888, 32 bits,
 // straight alpha). Owned by whoever made it; the game's picture class derives from it.
 //
-// Decoding (PNG and JPEG from memory, other formats SDL2_image knows as well): a JPEG, grey
+// Decoding, PNG and JPEG only (told by the content, not the name; pictures arrive in
+// downloaded archives, so no other decoder sees untrusted bytes): a JPEG, grey
 // or colour, and a PNG without alpha give RGB888; a PNG with an alpha channel, or a palette
 // PNG with transparent entries, gives RGBA8888. CMYK JPEGs come out in the right colours.
-// With jpegAsRgba, a three-component JPEG gives RGBA8888 with alpha 255 and a grey one fails.
+// With jpegAsRgba, a colour JPEG gives RGBA8888 with alpha 255 and a grey one fails.
 //
 // Every Init* either succeeds or leaves the image empty; nothing throws.
 #pragma once
