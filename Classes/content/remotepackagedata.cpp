@@ -1,0 +1,79 @@
+#include "content/remotepackagedata.h"
+
+#include "app/enviroment.h"
+#include "app/serverconfig.h"
+#include "engine/Clock.h"
+
+namespace {
+std::string StorageDir() {
+    return CEnviroment::Instance().GetSelfStorageDir();
+}
+}  // namespace
+
+CRemotePackageData& CRemotePackageData::Instance() {
+    static CRemotePackageData instance;
+    return instance;
+}
+
+CRemotePackageData::CRemotePackageData() : lastRequestTime_(engine::Clock::NowSeconds()) {
+    CTimerMgr::Instance().addTimer(this, kTimerId, kCheckInterval);
+    Load();
+    Download();
+}
+
+CRemotePackageData::~CRemotePackageData() {
+    CTimerMgr::Instance().delTimer(this);
+    CDownloadMgr::Instance().DelCallBack(this);
+}
+
+void CRemotePackageData::Load() {
+    const std::string stored = StorageDir() + kCatalogue;
+    if (LoadFromFile(stored, false, true, true, false) == 0) {
+        LoadFromFile(kCatalogue, false, true, true, false);
+        return;
+    }
+    for (int k = 2;; ++k) {
+        const std::string part = StorageDir() + "Info/remotepackage" + std::to_string(k) + ".txt";
+        if (LoadFromFile(part, false, true, false, false) == 0) {
+            break;
+        }
+    }
+    LoadFromFile(kCatalogue, true, false, true, false);
+}
+
+std::string CRemotePackageData::GetRequestUrl() const {
+    const CServerConfig& config = CServerConfig::Instance();
+    return config.GetServerBase() + "list.php?" + config.GetCommonQuery() +
+           "&version=" + std::to_string(GetVersion());
+}
+
+void CRemotePackageData::Download() {
+    const std::string url = GetRequestUrl();
+    CDownloadMgr& downloads = CDownloadMgr::Instance();
+    // One registration at a time: each request would otherwise add another, and every
+    // later update would be reloaded once per day the game has been running.
+    downloads.DelCallBack(this);
+    downloads.AddCallBack(this, url);
+    downloads.Download(url, StorageDir() + kArchive);
+}
+
+void CRemotePackageData::OnComplete(const std::string& /*url*/, RESULT result) {
+    if (result != SUCCEEDED) {
+        return;
+    }
+    const int before = GetVersion();
+    Reset();
+    Load();
+    if (GetVersion() != before) {
+        Download();
+    }
+}
+
+void CRemotePackageData::onTime(int /*id*/) {
+    const int64_t now = engine::Clock::NowSeconds();
+    if (now - lastRequestTime_ <= kRequestPeriod) {
+        return;
+    }
+    lastRequestTime_ = now;
+    Download();
+}
