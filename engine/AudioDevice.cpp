@@ -128,24 +128,6 @@ bool AudioDevice::LoadEffect(const std::string& key, const std::vector<uint8_t>&
     return true;
 }
 
-bool AudioDevice::IsEffectLoaded(const std::string& key) const {
-    return effects_.count(key) != 0;
-}
-
-void AudioDevice::UnloadEffect(const std::string& key) {
-    auto it = effects_.find(key);
-    if (it == effects_.end()) {
-        return;
-    }
-    // A chunk must not be freed while a channel plays it.
-    for (int channel = 0; channel < kMixingChannels; ++channel) {
-        if (Mix_GetChunk(channel) == AsChunk(it->second.get())) {
-            Mix_HaltChannel(channel);
-        }
-    }
-    effects_.erase(it);
-}
-
 int AudioDevice::PlayEffect(const std::string& key, bool loop, float pan, float gain) {
     auto it = effects_.find(key);
     if (it == effects_.end()) {

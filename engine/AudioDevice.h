@@ -39,8 +39,6 @@ public:
 
     // Effects, decoded whole when loaded and known by the caller's key.
     bool LoadEffect(const std::string& key, const std::vector<uint8_t>& bytes);
-    bool IsEffectLoaded(const std::string& key) const;
-    void UnloadEffect(const std::string& key);
     // The channel playing it, or -1 when the effect is not loaded or no channel is free.
     // pan runs from -1 (left) to 1 (right); gain from 0 to 1.
     int PlayEffect(const std::string& key, bool loop, float pan, float gain);

@@ -126,14 +126,6 @@ void AudioEngine::PreloadEffect(const std::string& file) {
     EnsureEffect(file);
 }
 
-void AudioEngine::UnloadEffect(const std::string& file) {
-    if (device_) {
-        device_->UnloadEffect(file);
-    }
-    preloaded_.erase(file);
-    std::erase_if(playing_, [&file](const PlayingEffect& e) { return e.file == file; });
-}
-
 unsigned AudioEngine::PlayEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
                                  float gain) {
     if (!EnsureEffect(file)) {

@@ -50,7 +50,6 @@ public:
 
     // Decodes the effect and keeps it; PlayEffect preloads what was not preloaded.
     void PreloadEffect(const std::string& file);
-    void UnloadEffect(const std::string& file);
     // Plays the effect once or looping; pan from -1 (left) to 1 (right), gain from 0 to 1,
     // pitch ignored (see above). Returns the id of this play, or 0 when it did not start.
     unsigned PlayEffect(const std::string& file, bool loop = false, float pitch = 1.0f,

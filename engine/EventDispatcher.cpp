@@ -115,19 +115,6 @@ void EventDispatcher::RemoveEventListenersForTarget(Node* node, bool recursive) 
     }
 }
 
-void EventDispatcher::RemoveCustomEventListeners(const std::string& eventName) {
-    ListenerList doomed;
-    for (const auto& listener : listeners_) {
-        if (listener->type_ == EventListener::Type::Custom &&
-            static_cast<EventListenerCustom&>(*listener).eventName_ == eventName) {
-            doomed.push_back(listener);
-        }
-    }
-    for (const auto& listener : doomed) {
-        Unregister(listener.Get());
-    }
-}
-
 void EventDispatcher::RemoveAllEventListeners() {
     const ListenerList doomed = listeners_;
     for (const auto& listener : doomed) {

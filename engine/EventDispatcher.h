@@ -50,7 +50,6 @@ public:
     void RemoveEventListener(EventListener* listener);
     // The listeners registered with node (and with its descendants when recursive).
     void RemoveEventListenersForTarget(Node* node, bool recursive = false);
-    void RemoveCustomEventListeners(const std::string& eventName);
     void RemoveAllEventListeners();
     void PauseEventListenersForTarget(Node* node, bool recursive = false);
     void ResumeEventListenersForTarget(Node* node, bool recursive = false);

@@ -2,12 +2,6 @@
 
 namespace engine {
 
-MenuItem* MenuItem::Create(Callback callback) {
-    MenuItem* item = CreateAutoreleased<MenuItem>();
-    item->SetCallback(std::move(callback));
-    return item;
-}
-
 MenuItem::MenuItem() {
     SetAnchorPoint({0.5f, 0.5f});
 }

@@ -19,7 +19,6 @@ class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
 
-    static MenuItem* Create(Callback callback = {});
     MenuItem();
 
     void SetCallback(Callback callback) { callback_ = std::move(callback); }

@@ -127,21 +127,6 @@ void Scheduler::UnscheduleAllForTarget(void* target) {
     FlushIfIdle();
 }
 
-void Scheduler::UnscheduleAll() {
-    for (auto* list : {&updates_, &newUpdates_}) {
-        for (UpdateEntry& entry : *list) {
-            entry.removed = true;
-        }
-    }
-    for (auto* list : {&timers_, &newTimers_}) {
-        for (Timer& timer : *list) {
-            timer.removed = true;
-        }
-    }
-    dirty_ = true;
-    FlushIfIdle();
-}
-
 void Scheduler::PauseTarget(void* target) {
     SetTargetPaused(target, true);
 }

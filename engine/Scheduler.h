@@ -58,7 +58,6 @@ public:
     bool IsScheduled(const std::string& key, void* target) const;
 
     void UnscheduleAllForTarget(void* target);
-    void UnscheduleAll();
 
     // A paused target's schedules keep their timing and get no calls until resumed. Pausing
     // is a state of the target's schedules: a target with none scheduled is not paused, and

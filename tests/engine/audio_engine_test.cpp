@@ -52,7 +52,7 @@ void WriteWav(const std::filesystem::path& path, float seconds) {
 }
 
 // Runs on the silent back end (false) and on the audio device (true), which under
-// SDL_AUDIODRIVER=dummy is SDL's dummy driver. Sounds last 30 s, so nothing ends by itself
+// SDL_AUDIODRIVER=dummy is SDL's dummy driver. Sounds last 10 s, so nothing ends by itself
 // while a test runs.
 class AudioEngineTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -62,9 +62,9 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        WriteWav(dir_ / "music.wav", 30.0f);
-        WriteWav(dir_ / "other.wav", 30.0f);
-        WriteWav(dir_ / "click.wav", 30.0f);
+        WriteWav(dir_ / "music.wav", 10.0f);
+        WriteWav(dir_ / "other.wav", 10.0f);
+        WriteWav(dir_ / "click.wav", 10.0f);
         std::ofstream(dir_ / "broken.wav") << "not a sound";
         engine::FileUtils::Instance().SetPopupNotify(false);
         audio_.End();

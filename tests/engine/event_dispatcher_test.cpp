@@ -174,7 +174,8 @@ TEST_F(EventDispatcherTest, TouchKeepsItsStartPreviousAndCurrentLocations) {
     std::vector<Vec2> seen;
     auto* listener = EventListenerTouchOneByOne::Create();
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
-    listener->onTouchEnded = [&](Touch* t, Event*) {
+    listener->onTouchEnded = [&](Touch* t, Event* e) {
+        EXPECT_EQ(e->GetCurrentTarget(), node);
         seen = {t->GetStartLocation(), t->GetPreviousLocation(), t->GetLocation(), t->GetDelta()};
     };
     dispatcher_->AddEventListenerWithSceneGraphPriority(listener, node);
