@@ -261,9 +261,29 @@ public:
     // Row `row` of srcRows resampled into row `row` of dstRows.
     void ScaleRow(const DataClass* const* srcRows, unsigned /*srcWidth*/, DataClass** dstRows,
                   unsigned dstWidth, unsigned row, const LineContribType& contrib) const {
-        const DataClass* src = srcRows[row];
-        DataClass* dst = dstRows[row];
-        const int taps = contrib.Taps;
+        // The usual tap counts get a loop the compiler unrolls completely.
+        switch (contrib.Taps) {
+            case 1:
+                return BlendRow<1>(srcRows[row], dstRows[row], dstWidth, contrib);
+            case 2:
+                return BlendRow<2>(srcRows[row], dstRows[row], dstWidth, contrib);
+            case 3:
+                return BlendRow<3>(srcRows[row], dstRows[row], dstWidth, contrib);
+            case 4:
+                return BlendRow<4>(srcRows[row], dstRows[row], dstWidth, contrib);
+            case 5:
+                return BlendRow<5>(srcRows[row], dstRows[row], dstWidth, contrib);
+            default:
+                return BlendRow<0>(srcRows[row], dstRows[row], dstWidth, contrib);
+        }
+    }
+
+private:
+    // One row of the horizontal pass with Taps taps, or contrib.Taps when Taps is 0.
+    template <int Taps>
+    static void BlendRow(const DataClass* src, DataClass* dst, unsigned dstWidth,
+                         const LineContribType& contrib) {
+        const int taps = Taps > 0 ? Taps : contrib.Taps;
         const std::int32_t* weights = contrib.TapWeights.data();
         for (unsigned x = 0; x < dstWidth; ++x, weights += taps) {
             const DataClass* p = src + contrib.TapStart[x];
@@ -275,7 +295,6 @@ public:
         }
     }
 
-private:
     // Left and Right of one output position, clamped to the source and to the window.
     static void SetWindow(ContributionType& c, double center, double width, unsigned windowSize,
                           unsigned srcLength);
