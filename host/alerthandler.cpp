@@ -1,6 +1,6 @@
 #include "alerthandler.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <array>
 #include <cstdio>

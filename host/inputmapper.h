@@ -1,0 +1,64 @@
+// Turns the desktop's mouse, touch and keyboard events into the game's touches (in design
+// coordinates: origin bottom-left, y up, stretched over the whole window) and key codes.
+// The left mouse button is touch 0; each finger gets its own touch id from 1 while it is
+// down. Mouse events that SDL makes up from touches are dropped, so a finger is one touch.
+// Key presses and releases both go through (the game acts on releases); auto-repeat is
+// dropped. Owned by the desktop shell; the sink outlives it.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <map>
+
+#include "engine/Math.h"
+
+namespace host {
+
+// Where the mapped input goes: the engine's event dispatcher, or a recorder in tests.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    virtual void TouchBegan(int id, engine::Vec2 design) = 0;
+    virtual void TouchMoved(int id, engine::Vec2 design) = 0;
+    virtual void TouchEnded(int id, engine::Vec2 design) = 0;
+    virtual void TouchCancelled(int id, engine::Vec2 design) = 0;
+    virtual void Key(int code, bool pressed) = 0;
+};
+
+// The game's key codes for the desktop keys that have a meaning in it.
+inline constexpr int kKeyBack = 6;
+inline constexpr int kKeyBackspace = 7;
+
+class InputMapper {
+public:
+    InputMapper(InputSink& sink, engine::Size designSize);
+
+    // The window size in the units of mouse coordinates (SDL's window points).
+    void SetWindowSize(int width, int height);
+
+    // Returns whether the event was input for the game (and was passed on).
+    bool Handle(const SDL_Event& event);
+
+    // Lifts every touch still down as cancelled, e.g. when the window loses the game.
+    void CancelAll();
+
+private:
+    engine::Vec2 FromWindow(float x, float y) const;
+    engine::Vec2 FromNormalised(float x, float y) const;
+    bool HandleMouse(const SDL_Event& event);
+    bool HandleFinger(const SDL_Event& event);
+    bool HandleKey(const SDL_KeyboardEvent& key);
+    int TouchIdFor(SDL_FingerID finger) const;
+
+    InputSink& sink_;
+    engine::Size design_;
+    float windowWidth_ = 1.0f;
+    float windowHeight_ = 1.0f;
+    bool mouseDown_ = false;
+    engine::Vec2 mouseLast_;
+    std::map<SDL_FingerID, int> fingers_;
+    std::map<int, engine::Vec2> fingerLast_;
+};
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// Plays a parsed script against the shell: each step becomes input, frames of the fixed
+// frame time, a screenshot, or a lifecycle change. The runner owns no state of its own; the
+// target is the shell (or a recorder in tests).
+#pragma once
+
+#include <string>
+
+#include "inputmapper.h"
+#include "script.h"
+
+namespace host {
+
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    // Where taps, drags and keys go; touch id 0, as from the mouse.
+    virtual InputSink& Input() = 0;
+    // Runs one frame of the fixed frame time.
+    virtual void Frame() = 0;
+    // Saves the current frame as NAME.png; false with a message when it cannot.
+    virtual bool Screenshot(const std::string& name, std::string& error) = 0;
+    virtual void Background() = 0;
+    virtual void Foreground() = 0;
+    virtual void LoseContext() = 0;
+    // True once the run must end early (the window was closed).
+    virtual bool ShouldStop() const = 0;
+};
+
+// Frames a wait of the given seconds lasts: the nearest whole number, at least one.
+int FramesFor(double seconds, double frameTime);
+
+// Runs the steps in order up to the end or a quit step. A failing step stops the run with
+// error "LINE: message".
+bool RunScript(const Script& script, ScriptTarget& target, double frameTime, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,15 @@
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+e2e_fresh_dir(work)
+e2e_run(bad --headless --storage "${work}/storage" --screenshots "${work}/shots"
+        --script "${SCRIPTS}/bad.script")
+if(bad_CODE EQUAL 0)
+  e2e_fail("a script with a bad line ran to success")
+endif()
+if(NOT bad_ERR MATCHES "bad\\.script:4: unknown step 'tapp'")
+  e2e_fail("the error does not name the file, the line and the fault:\n${bad_ERR}")
+endif()
+if(EXISTS "${work}/shots/before.png")
+  e2e_fail("the script ran its first steps although it was refused")
+endif()
+file(REMOVE_RECURSE "${work}")

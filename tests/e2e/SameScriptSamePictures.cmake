@@ -1,0 +1,37 @@
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+# Two runs from fresh storage folders, each with its own screenshots.
+e2e_fresh_dir(work)
+foreach(run first second)
+  e2e_run(${run} --headless --storage "${work}/${run}/storage"
+          --screenshots "${work}/${run}/shots" --script "${SCRIPTS}/tour.script")
+  if(NOT ${run}_CODE EQUAL 0)
+    e2e_fail("the ${run} run failed (${${run}_CODE}):\n${${run}_ERR}")
+  endif()
+endforeach()
+
+file(GLOB shots RELATIVE "${work}/first/shots" "${work}/first/shots/*.png")
+list(SORT shots)
+if(NOT shots STREQUAL "after-background.png;after-context-loss.png;start.png")
+  e2e_fail("unexpected screenshots: ${shots}")
+endif()
+foreach(shot IN LISTS shots)
+  file(READ "${work}/first/shots/${shot}" _magic LIMIT 8 HEX)
+  if(NOT _magic STREQUAL "89504e470d0a1a0a")
+    e2e_fail("${shot} is not a PNG file")
+  endif()
+  file(SHA256 "${work}/first/shots/${shot}" a)
+  file(SHA256 "${work}/second/shots/${shot}" b)
+  if(NOT a STREQUAL b)
+    e2e_fail("${shot} differs between two runs of the same script")
+  endif()
+endforeach()
+
+# The shell keeps a user identifier and hands the game its private storage folder.
+if(NOT EXISTS "${work}/first/storage/user-id")
+  e2e_fail("no user identifier was kept in the storage folder")
+endif()
+if(NOT IS_DIRECTORY "${work}/first/storage/org.duoscope.game")
+  e2e_fail("the game's private storage folder was not created")
+endif()
+file(REMOVE_RECURSE "${work}")

@@ -1,0 +1,107 @@
+#include "inputmapper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Recorder : public host::InputSink {
+public:
+    void TouchBegan(int id, engine::Vec2 p) override { Note("began", id, p); }
+    void TouchMoved(int id, engine::Vec2 p) override { Note("moved", id, p); }
+    void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
+    void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
+    void Key(int code, bool pressed) override {
+        seen.push_back("key " + std::to_string(code) + (pressed ? " down" : " up"));
+    }
+    std::vector<std::string> seen;
+
+private:
+    void Note(const char* what, int id, engine::Vec2 p) {
+        seen.push_back(std::string(what) + " " + std::to_string(id) + " " +
+                       std::to_string(static_cast<int>(p.x)) + "," +
+                       std::to_string(static_cast<int>(p.y)));
+    }
+};
+
+SDL_Event Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Motion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+using Seen = std::vector<std::string>;
+
+class InputMapperTest : public ::testing::Test {
+protected:
+    InputMapperTest() : mapper_(sink_, {1280, 800}) { mapper_.SetWindowSize(640, 400); }
+    Recorder sink_;
+    host::InputMapper mapper_;
+};
+
+TEST_F(InputMapperTest, TheLeftButtonIsTouchZeroInDesignCoordinates) {
+    mapper_.Handle(Motion(10, 10));  // hovering is no touch
+    mapper_.Handle(Button(SDL_MOUSEBUTTONDOWN, 0, 400));
+    mapper_.Handle(Motion(320, 200));
+    mapper_.Handle(Button(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT));
+    mapper_.Handle(Button(SDL_MOUSEBUTTONUP, 640, 0));
+    mapper_.Handle(Motion(20, 20));
+    EXPECT_EQ(sink_.seen, (Seen{"began 0 0,0", "moved 0 640,400", "ended 0 1280,800"}));
+}
+
+TEST_F(InputMapperTest, EachFingerIsItsOwnTouchAndMouseCopiesOfTouchesAreDropped) {
+    mapper_.Handle(Finger(SDL_FINGERDOWN, 71, 0.25f, 0.5f));
+    mapper_.Handle(Button(SDL_MOUSEBUTTONDOWN, 160, 200, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    mapper_.Handle(Finger(SDL_FINGERDOWN, 72, 0.75f, 0.0f));
+    mapper_.Handle(Finger(SDL_FINGERMOTION, 71, 0.5f, 0.5f));
+    mapper_.Handle(Finger(SDL_FINGERUP, 71, 0.5f, 1.0f));
+    mapper_.Handle(Finger(SDL_FINGERMOTION, 71, 0.5f, 0.5f));  // already lifted
+    mapper_.Handle(Finger(SDL_FINGERDOWN, 73, 0.0f, 0.0f));    // reuses the free id
+    mapper_.CancelAll();
+    EXPECT_EQ(sink_.seen,
+              (Seen{"began 1 320,400", "began 2 960,800", "moved 1 640,400", "ended 1 640,0",
+                    "began 1 0,800", "cancelled 1 0,800", "cancelled 2 960,800"}));
+}
+
+TEST_F(InputMapperTest, EscapeAndBackspaceReachTheGameBothWaysWithoutRepeats) {
+    EXPECT_TRUE(mapper_.Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE)));
+    EXPECT_FALSE(mapper_.Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, 1)));
+    EXPECT_TRUE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_ESCAPE)));
+    EXPECT_TRUE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_BACKSPACE)));
+    EXPECT_FALSE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_a)));
+    EXPECT_EQ(sink_.seen, (Seen{"key 6 down", "key 6 up", "key 7 up"}));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "scriptrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Seen = std::vector<std::string>;
+
+class Target : public host::ScriptTarget, public host::InputSink {
+public:
+    host::InputSink& Input() override { return *this; }
+    void Frame() override {
+        ++frames;
+        seen.push_back("frame");
+    }
+    bool Screenshot(const std::string& name, std::string& error) override {
+        seen.push_back("shot " + name);
+        error = "disk full";
+        return name != "fails";
+    }
+    void Background() override { seen.push_back("background"); }
+    void Foreground() override { seen.push_back("foreground"); }
+    void LoseContext() override { seen.push_back("lose"); }
+    bool ShouldStop() const override { return frames >= stopAfter; }
+
+    void TouchBegan(int id, engine::Vec2 p) override { Note("began", id, p); }
+    void TouchMoved(int id, engine::Vec2 p) override { Note("moved", id, p); }
+    void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
+    void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
+    void Key(int code, bool pressed) override {
+        seen.push_back("key " + std::to_string(code) + (pressed ? " down" : " up"));
+    }
+
+    Seen seen;
+    int frames = 0;
+    int stopAfter = 1 << 30;
+
+private:
+    void Note(const char* what, int id, engine::Vec2 p) {
+        seen.push_back(std::string(what) + " " + std::to_string(id) + " " +
+                       std::to_string(static_cast<int>(p.x)) + "," +
+                       std::to_string(static_cast<int>(p.y)));
+    }
+};
+
+host::Script Parse(const std::string& text) {
+    host::Script script;
+    std::string error;
+    EXPECT_TRUE(host::ParseScript(text, script, error)) << error;
+    return script;
+}
+
+TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
+    Target target;
+    std::string error;
+    ASSERT_TRUE(host::RunScript(Parse("tap 10 20\n"
+                                      "drag 0 0 100 50 2\n"
+                                      "key back\n"
+                                      "background\nwait 2\nforeground\n"
+                                      "lose-context\nscreenshot a\n"
+                                      "quit\ntap 1 1\n"),
+                                target, 1.0 / 30.0, error));
+    EXPECT_EQ(target.seen,
+              (Seen{"began 0 10,20",  "frame", "ended 0 10,20",  "frame",  // tap
+                    "began 0 0,0",    "frame", "moved 0 50,25",  "frame",
+                    "moved 0 100,50", "frame", "ended 0 100,50", "frame",  // drag over two frames
+                    "key 6 down",     "frame", "key 6 up",       "frame",  // key
+                    "background",     "frame", "frame",          "foreground",
+                    "lose",           "shot a"}));
+}
+
+TEST(ScriptRunnerTest, WaitsInSecondsRoundToWholeFrames) {
+    EXPECT_EQ(host::FramesFor(1.0, 1.0 / 30.0), 30);
+    EXPECT_EQ(host::FramesFor(0.5, 1.0 / 30.0), 15);
+    EXPECT_EQ(host::FramesFor(0.001, 1.0 / 30.0), 1);
+    Target target;
+    std::string error;
+    ASSERT_TRUE(host::RunScript(Parse("wait 2s\n"), target, 1.0 / 30.0, error));
+    EXPECT_EQ(target.frames, 60);
+}
+
+TEST(ScriptRunnerTest, AFailedScreenshotStopsTheRunWithItsLine) {
+    Target target;
+    std::string error;
+    EXPECT_FALSE(
+        host::RunScript(Parse("wait 1\n\nscreenshot fails\nwait 5\n"), target, 1.0 / 30.0, error));
+    EXPECT_EQ(error, "3: disk full");
+    EXPECT_EQ(target.frames, 1);
+}
+
+TEST(ScriptRunnerTest, AClosedWindowEndsTheRunEarly) {
+    Target target;
+    target.stopAfter = 3;
+    std::string error;
+    ASSERT_TRUE(host::RunScript(Parse("wait 10\nscreenshot never\n"), target, 1.0 / 30.0, error));
+    EXPECT_EQ(target.frames, 3);
+    EXPECT_EQ(target.seen.back(), "frame");
+}
+
+}  // namespace
