@@ -110,17 +110,9 @@ bool InputMapper::HandleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) {
         return false;
     }
-    int code = 0;
-    switch (key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            code = kKeyBack;
-            break;
-        case SDLK_BACKSPACE:
-            code = kKeyBackspace;
-            break;
-        default:
-            return false;
+    const engine::KeyCode code = engine::KeyCodeFromSdl(key.keysym.sym);
+    if (code == engine::KeyCode::None) {
+        return false;
     }
     sink_.Key(code, key.type == SDL_KEYDOWN);
     return true;

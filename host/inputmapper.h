@@ -1,5 +1,6 @@
 // Turns the desktop's mouse, touch and keyboard events into the game's touches (in design
-// coordinates: origin bottom-left, y up, stretched over the whole window) and key codes.
+// coordinates: origin bottom-left, y up, stretched over the whole window) and the engine's
+// key codes (Escape is the back key).
 // The left mouse button is touch 0; each finger gets its own touch id from 1 while it is
 // down. Mouse events that SDL makes up from touches are dropped, so a finger is one touch.
 // Key presses and releases both go through (the game acts on releases); auto-repeat is
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/KeyCode.h"
 #include "engine/Math.h"
 
 namespace host {
@@ -23,12 +25,8 @@ public:
     virtual void TouchMoved(int id, engine::Vec2 design) = 0;
     virtual void TouchEnded(int id, engine::Vec2 design) = 0;
     virtual void TouchCancelled(int id, engine::Vec2 design) = 0;
-    virtual void Key(int code, bool pressed) = 0;
+    virtual void Key(engine::KeyCode code, bool pressed) = 0;
 };
-
-// The game's key codes for the desktop keys that have a meaning in it.
-inline constexpr int kKeyBack = 6;
-inline constexpr int kKeyBackspace = 7;
 
 class InputMapper {
 public:

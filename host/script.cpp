@@ -12,9 +12,10 @@ namespace {
 // The keys a script can press, with the engine's key codes for them.
 struct NamedKey {
     const char* name;
-    int code;
+    engine::KeyCode code;
 };
-constexpr NamedKey kKeys[] = {{"back", 6}, {"backspace", 7}};
+constexpr NamedKey kKeys[] = {{"back", engine::KeyCode::Back},
+                              {"backspace", engine::KeyCode::Backspace}};
 
 // Frames and seconds are capped so a typing slip cannot make a run last for days.
 constexpr int kMaxFrames = 30 * 60 * 60;

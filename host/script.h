@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyCode.h"
 #include "engine/Math.h"
 
 namespace host {
@@ -30,8 +31,8 @@ struct ScriptStep {
     int frames = 0;        // drag and wait length in frames
     double seconds = 0.0;  // wait length when given in seconds (frames is then 0)
     std::string keyName;   // key: the name as written
-    int keyCode = 0;       // key: the engine's key code
-    std::string name;      // screenshot file name without ".png"
+    engine::KeyCode keyCode = engine::KeyCode::None;  // key: the engine's key code
+    std::string name;                                 // screenshot file name without ".png"
 };
 
 struct Script {

@@ -35,7 +35,7 @@ void Drag(ScriptTarget& target, engine::Vec2 from, engine::Vec2 to, int frames) 
     target.Frame();
 }
 
-void PressKey(ScriptTarget& target, int code) {
+void PressKey(ScriptTarget& target, engine::KeyCode code) {
     target.Input().Key(code, true);
     target.Frame();
     target.Input().Key(code, false);

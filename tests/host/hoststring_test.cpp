@@ -12,7 +12,9 @@ struct Utf8Case {
     bool wellFormed;
 };
 
-void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const Utf8Case& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
 

@@ -13,8 +13,9 @@ public:
     void TouchMoved(int id, engine::Vec2 p) override { Note("moved", id, p); }
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
-    void Key(int code, bool pressed) override {
-        seen.push_back("key " + std::to_string(code) + (pressed ? " down" : " up"));
+    void Key(engine::KeyCode code, bool pressed) override {
+        seen.push_back("key " + std::to_string(static_cast<int>(code)) +
+                       (pressed ? " down" : " up"));
     }
     std::vector<std::string> seen;
 
@@ -100,7 +101,7 @@ TEST_F(InputMapperTest, EscapeAndBackspaceReachTheGameBothWaysWithoutRepeats) {
     EXPECT_FALSE(mapper_.Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, 1)));
     EXPECT_TRUE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_ESCAPE)));
     EXPECT_TRUE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_BACKSPACE)));
-    EXPECT_FALSE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_a)));
+    EXPECT_FALSE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_F13)));  // no meaning in the game
     EXPECT_EQ(sink_.seen, (Seen{"key 6 down", "key 6 up", "key 7 up"}));
 }
 

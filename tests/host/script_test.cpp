@@ -34,8 +34,8 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(s[1].from, engine::Vec2(100.5f, 200));
     EXPECT_EQ(s[1].to, engine::Vec2(300, -20));
     EXPECT_EQ(s[1].frames, 12);
-    EXPECT_EQ(s[2].keyCode, 6);
-    EXPECT_EQ(s[3].keyCode, 7);
+    EXPECT_EQ(s[2].keyCode, engine::KeyCode::Back);
+    EXPECT_EQ(s[3].keyCode, engine::KeyCode::Backspace);
     EXPECT_EQ(s[4].kind, Kind::Wait);
     EXPECT_EQ(s[4].frames, 30);
     EXPECT_EQ(s[5].frames, 0);
@@ -55,7 +55,9 @@ struct BadLine {
     const char* message;
 };
 
-void PrintTo(const BadLine& c, std::ostream* out) { *out << c.line; }
+void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << c.line;
+}
 
 class ScriptErrorTest : public ::testing::TestWithParam<BadLine> {};
 

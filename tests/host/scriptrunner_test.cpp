@@ -30,8 +30,9 @@ public:
     void TouchMoved(int id, engine::Vec2 p) override { Note("moved", id, p); }
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
-    void Key(int code, bool pressed) override {
-        seen.push_back("key " + std::to_string(code) + (pressed ? " down" : " up"));
+    void Key(engine::KeyCode code, bool pressed) override {
+        seen.push_back("key " + std::to_string(static_cast<int>(code)) +
+                       (pressed ? " down" : " up"));
     }
 
     Seen seen;
