@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps configure build clean
+.PHONY: play test deps configure build clean screenshot
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +18,10 @@ test: build
 
 play: build
 	@scripts/play.sh build/$(PRESET)
+
+# Remakes docs/screenshot.png from a headless run.
+screenshot: build
+	@scripts/screenshot.sh build/$(PRESET)
 
 clean:
 	rm -rf build

@@ -1,0 +1,51 @@
+#include "app/appdelegate.h"
+
+#include "app/enviroment.h"
+#include "app/gdata.h"
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "storage/contentfile.h"
+
+namespace {
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 800.0f;
+constexpr double kFrameInterval = 1.0 / 30.0;
+}  // namespace
+
+CAppDelegate::CAppDelegate() {
+    fund::InstallContentFileReader();
+}
+
+bool CAppDelegate::ApplicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::Instance();
+    engine::GLView* view = director.GetOpenGLView();
+    if (view == nullptr) {
+        view = engine::GLView::Create("My Game");
+        if (view == nullptr) {
+            DUO_LOGE("main", "%s", "launch: no view can be made");
+            return false;
+        }
+        director.SetOpenGLView(view);
+    }
+    const engine::Size frame = view->GetFrameSize();
+    CEnviroment::Instance().SetScreenSize(static_cast<int>(frame.width),
+                                          static_cast<int>(frame.height));
+    view->SetDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+    director.SetAnimationInterval(kFrameInterval);
+    CGData::Instance().SetEnterBackGround(false);
+    // The scene manager takes over from here once it exists; until then an empty scene runs.
+    director.RunWithScene(engine::Scene::Create());
+    return true;
+}
+
+void CAppDelegate::ApplicationDidEnterBackground() {
+    engine::Director::Instance().StopAnimation();
+    CGData::Instance().SetEnterBackGround(true);
+}
+
+void CAppDelegate::ApplicationWillEnterForeground() {
+    engine::Director::Instance().StartAnimation();
+    CGData::Instance().SetEnterBackGround(false);
+}

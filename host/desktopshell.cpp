@@ -1,0 +1,375 @@
+#include "desktopshell.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "appidentity.h"
+#include "engine/Alert.h"
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Log.h"
+#include "engine/RenderBackend.h"
+#include "native_entry.h"
+#include "userid.h"
+
+namespace host {
+
+namespace {
+
+// The engine's writable folder (options and other small files), inside the storage folder
+// but apart from the game's own files, the way a phone keeps an application's files.
+constexpr const char* kWritableFolder = "files";
+// A frame that took longer than this (a stall, a modal alert) counts as this long, so timers
+// do not leap.
+constexpr double kLongestFrame = 0.25;
+
+// Headless runs use SDL's dummy drivers whatever the environment says: no window may open and
+// no sound may play. Returns the subsystems the shell keeps initialised.
+Uint32 PrepareSdl(const ShellOptions& options) {
+    if (options.headless) {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    // A finger is a touch already; mouse events made up from it would be a second one.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+}
+
+double Seconds(uint64_t ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+uint64_t Ticks(double seconds) {
+    return static_cast<uint64_t>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+engine::EventDispatcher& Dispatcher() {
+    return engine::Director::Instance().GetEventDispatcher();
+}
+
+}  // namespace
+
+DesktopShell::DesktopShell(ShellOptions options, Script script)
+    : options_(std::move(options)),
+      script_(std::move(script)),
+      video_(PrepareSdl(options_)),
+      input_(*this, {static_cast<float>(engine::GLView::kDefaultWidth),
+                     static_cast<float>(engine::GLView::kDefaultHeight)}) {}
+
+DesktopShell::~DesktopShell() {
+    engine::SetAlertHandler({});
+    SetViewFactory({});
+    // The view and the scenes go before SDL does.
+    engine::Director::Instance().Reset();
+    engine::Director::Instance().SetOpenGLView(nullptr);
+}
+
+bool DesktopShell::PrepareStorage(std::string& userId) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path storage = fs::absolute(options_.storageDir, ec).lexically_normal();
+    if (!ec) {
+        fs::create_directories(storage / kWritableFolder, ec);
+    }
+    if (ec) {
+        std::fprintf(stderr, "duoscope: cannot create the storage folder %s\n",
+                     options_.storageDir.c_str());
+        return false;
+    }
+    options_.storageDir = storage.string();
+    std::string error;
+    if (!LoadOrCreateUserId(options_.storageDir, userId, error)) {
+        std::fprintf(stderr, "duoscope: %s\n", error.c_str());
+        return false;
+    }
+    engine::FileUtils::Instance().SetWritablePath((storage / kWritableFolder).string());
+    engine::FileUtils::Instance().SetDefaultResourceRoot(options_.resourcesDir);
+    if (!fs::is_directory(options_.resourcesDir, ec)) {
+        DUO_LOGW("host", "no resources folder at %s", options_.resourcesDir.c_str());
+    }
+    alerts_ = std::make_unique<AlertHandler>(options_.storageDir, options_.headless);
+    engine::SetAlertHandler([this](const std::string& text, const std::string& title) {
+        alerts_->OnAlert(text, title);
+    });
+    return true;
+}
+
+// The surface exists before the game is told about it, as on a phone: the window (or the
+// off-screen frame) is made here and handed over when the entry asks for a view.
+bool DesktopShell::StartRenderer() {
+    pendingBackend_ =
+        options_.headless
+            ? engine::CreateHeadlessBackend(options_.width, options_.height)
+            : engine::CreateWindowBackend("Duoscope", options_.width, options_.height);
+    if (!pendingBackend_) {
+        std::fprintf(stderr, "duoscope: cannot open %s: %s\n",
+                     options_.headless ? "an off-screen frame" : "a window", SDL_GetError());
+        return false;
+    }
+    SetViewFactory([this](const std::string& /*title*/, int, int) -> engine::GLView* {
+        if (!pendingBackend_) {
+            return nullptr;
+        }
+        return engine::CreateAutoreleased<engine::GLView>(std::move(pendingBackend_));
+    });
+    return true;
+}
+
+void DesktopShell::StartGame(const std::string& userId) {
+    const DuoHostString storage(options_.storageDir);
+    const DuoHostString package(kPackageName);
+    const DuoHostString user(userId);
+    DuoNativeSetEnvironment(&storage, &package, &user);
+
+    DuoNativeInitRenderer(options_.width, options_.height);
+    view_ = engine::Director::Instance().GetOpenGLView();
+    if (view_ != nullptr && options_.fullscreen) {
+        view_->SetFullscreen(true);
+    }
+    SyncWindowSize();
+}
+
+int DesktopShell::Run() {
+    if (!video_.IsReady()) {
+        std::fprintf(stderr, "duoscope: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (options_.clock || !script_.steps.empty()) {
+        clockFixed_ = true;
+        clockBase_ = options_.clock.value_or(kScriptClock);
+        engine::Clock::Fix(clockBase_);
+    }
+    std::string userId;
+    if (!PrepareStorage(userId) || !StartRenderer()) {
+        return 1;
+    }
+    StartGame(userId);
+    if (view_ == nullptr) {
+        std::fprintf(stderr, "duoscope: the game did not get its view\n");
+        return 1;
+    }
+    return options_.scriptFile.empty() ? RunInteractive() : RunScripted();
+}
+
+int DesktopShell::RunInteractive() {
+    lastFrame_ = SDL_GetPerformanceCounter();
+    frameDeadline_ = lastFrame_;
+    while (!quit_) {
+        PumpEvents();
+        if (quit_) {
+            break;
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double dt = std::clamp(Seconds(now - lastFrame_), 0.0, kLongestFrame);
+        lastFrame_ = now;
+        RunFrame(dt);
+        PaceTo(engine::Director::Instance().GetAnimationInterval());
+    }
+    return failed_ ? 1 : 0;
+}
+
+int DesktopShell::RunScripted() {
+    lastFrame_ = SDL_GetPerformanceCounter();
+    frameDeadline_ = lastFrame_;
+    std::string error;
+    if (!RunScript(script_, *this, kScriptFrameTime, error)) {
+        std::fprintf(stderr, "duoscope: %s:%s\n", options_.scriptFile.c_str(), error.c_str());
+        return 1;
+    }
+    return failed_ ? 1 : 0;
+}
+
+void DesktopShell::Frame() {
+    PumpEvents();
+    RunFrame(kScriptFrameTime);
+    if (!options_.headless) {
+        PaceTo(kScriptFrameTime);
+    }
+}
+
+void DesktopShell::RunFrame(double dt) {
+    gameTime_ += dt;
+    if (clockFixed_) {
+        engine::Clock::Fix(clockBase_ + gameTime_);
+    }
+    engine::Director::Instance().MainLoop(static_cast<float>(dt));
+    alerts_->ShowPending(view_->GetWindow());
+}
+
+// Sleeps until the next frame is due; a loop that fell behind starts counting afresh rather
+// than rushing frames to catch up.
+void DesktopShell::PaceTo(double frameTime) {
+    frameDeadline_ += Ticks(frameTime);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (frameDeadline_ <= now) {
+        frameDeadline_ = now;
+        return;
+    }
+    SDL_Delay(static_cast<Uint32>(Seconds(frameDeadline_ - now) * 1000.0));
+}
+
+void DesktopShell::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+    }
+}
+
+void DesktopShell::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            return;
+        case SDL_APP_DIDENTERBACKGROUND:
+            Background();
+            return;
+        case SDL_APP_WILLENTERFOREGROUND:
+            Foreground();
+            return;
+        case SDL_RENDER_DEVICE_RESET:
+            LoseContext();
+            return;
+        case SDL_KEYDOWN:
+            if (HandleShellKey(event.key)) {
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    input_.Handle(event);
+}
+
+void DesktopShell::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Background();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Foreground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SyncWindowSize();
+            break;
+        default:
+            break;
+    }
+}
+
+// The shell's own keys; the game never sees them.
+bool DesktopShell::HandleShellKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat != 0) {
+        return false;
+    }
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+        ToggleFullscreen();
+        return true;
+    }
+    if (sym == SDLK_F9) {
+        LoseContext();
+        return true;
+    }
+    return false;
+}
+
+void DesktopShell::ToggleFullscreen() {
+    view_->SetFullscreen(!view_->IsFullscreen());
+    DUO_LOGD("host", "fullscreen %s", view_->IsFullscreen() ? "on" : "off");
+    SyncWindowSize();
+}
+
+// Mouse positions come in window points, which can differ from the drawable's pixels.
+void DesktopShell::SyncWindowSize() {
+    int width = options_.width;
+    int height = options_.height;
+    if (view_ != nullptr && view_->GetWindow() != nullptr) {
+        SDL_GetWindowSize(view_->GetWindow(), &width, &height);
+    }
+    input_.SetWindowSize(width, height);
+}
+
+void DesktopShell::Background() {
+    if (background_) {
+        return;
+    }
+    background_ = true;
+    DUO_LOGD("host", "%s", "to the background");
+    input_.CancelAll();
+    Dispatcher().CancelAllTouches();
+    if (engine::Application* app = engine::Application::GetInstance()) {
+        app->ApplicationDidEnterBackground();
+    }
+}
+
+void DesktopShell::Foreground() {
+    if (!background_) {
+        return;
+    }
+    background_ = false;
+    DUO_LOGD("host", "%s", "back to the foreground");
+    if (engine::Application* app = engine::Application::GetInstance()) {
+        app->ApplicationWillEnterForeground();
+    }
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+// What a phone does when it takes the graphics context away: the renderer and every texture
+// on it are gone; then the host initialises the renderer again.
+void DesktopShell::LoseContext() {
+    DUO_LOGD("host", "%s", "graphics context lost");
+    if (!view_->RecreateRenderer()) {
+        std::fprintf(stderr, "duoscope: the renderer could not be recreated: %s\n", SDL_GetError());
+        failed_ = true;
+        quit_ = true;
+        return;
+    }
+    const engine::Size frame = view_->GetFrameSize();
+    DuoNativeInitRenderer(static_cast<int>(frame.width), static_cast<int>(frame.height));
+}
+
+bool DesktopShell::Screenshot(const std::string& name, std::string& error) {
+    if (!view_->IsHeadless()) {
+        error = "screenshots need --headless";
+        return false;
+    }
+    const std::string path = options_.screenshotsDir + "/" + name + ".png";
+    if (!view_->SaveFrameToFile(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void DesktopShell::TouchBegan(int id, engine::Vec2 design) {
+    Dispatcher().HandleTouchBegan(id, design);
+}
+void DesktopShell::TouchMoved(int id, engine::Vec2 design) {
+    Dispatcher().HandleTouchMoved(id, design);
+}
+void DesktopShell::TouchEnded(int id, engine::Vec2 design) {
+    Dispatcher().HandleTouchEnded(id, design);
+}
+void DesktopShell::TouchCancelled(int id, engine::Vec2 design) {
+    Dispatcher().HandleTouchCancelled(id, design);
+}
+void DesktopShell::Key(engine::KeyCode code, bool pressed) {
+    Dispatcher().HandleKey(code, pressed);
+}
+
+}  // namespace host

@@ -1,0 +1,88 @@
+// The desktop host shell: stands where a phone's application code stands. It prepares the
+// storage folder and the user identifier, owns the window (or the off-screen frame when
+// headless), hands the game its environment and renderer through the native entry points
+// in the order a mobile host does, and runs the 30 fps frame loop: input as touches and
+// keys, minimise and restore as background and foreground, F9 and lost render devices as a
+// graphics-context loss, F11 or Alt+Enter for fullscreen, and the game's alerts.
+//
+// One per process, made by main(); it outlives everything it hands to the engine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "alerthandler.h"
+#include "engine/SdlHandles.h"
+#include "inputmapper.h"
+#include "script.h"
+#include "scriptrunner.h"
+#include "shelloptions.h"
+
+namespace engine {
+class RenderBackend;
+class GLView;
+}  // namespace engine
+
+namespace host {
+
+class DesktopShell : public ScriptTarget, private InputSink {
+public:
+    // The fixed frame time of scripted runs, and the clock a script run starts from.
+    static constexpr double kScriptFrameTime = 1.0 / 30.0;
+    static constexpr double kScriptClock = 1700000000.0;
+
+    DesktopShell(ShellOptions options, Script script);
+    ~DesktopShell() override;
+
+    // Runs the game to the end; the process exit code. Failures are printed on stderr.
+    int Run();
+
+    // ScriptTarget
+    InputSink& Input() override { return *this; }
+    void Frame() override;
+    bool Screenshot(const std::string& name, std::string& error) override;
+    void Background() override;
+    void Foreground() override;
+    void LoseContext() override;
+    bool ShouldStop() const override { return quit_; }
+
+private:
+    // InputSink: into the engine's event dispatcher.
+    void TouchBegan(int id, engine::Vec2 design) override;
+    void TouchMoved(int id, engine::Vec2 design) override;
+    void TouchEnded(int id, engine::Vec2 design) override;
+    void TouchCancelled(int id, engine::Vec2 design) override;
+    void Key(engine::KeyCode code, bool pressed) override;
+
+    bool PrepareStorage(std::string& userId);
+    bool StartRenderer();
+    void StartGame(const std::string& userId);
+    int RunInteractive();
+    int RunScripted();
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    bool HandleShellKey(const SDL_KeyboardEvent& key);
+    void RunFrame(double dt);
+    void PaceTo(double frameTime);
+    void ToggleFullscreen();
+    void SyncWindowSize();
+
+    ShellOptions options_;
+    Script script_;
+    engine::SdlSubsystem video_;
+    std::unique_ptr<AlertHandler> alerts_;
+    std::unique_ptr<engine::RenderBackend> pendingBackend_;
+    engine::GLView* view_ = nullptr;  // the director retains it
+    InputMapper input_;
+    bool quit_ = false;
+    bool background_ = false;
+    bool failed_ = false;
+    double gameTime_ = 0.0;  // seconds of frames run, for a fixed clock
+    double clockBase_ = 0.0;
+    bool clockFixed_ = false;
+    uint64_t frameDeadline_ = 0;  // performance-counter ticks
+    uint64_t lastFrame_ = 0;
+};
+
+}  // namespace host

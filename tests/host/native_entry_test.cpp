@@ -1,0 +1,254 @@
+#include "native_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/enviroment.h"
+#include "app/gdata.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Counts what the global state tells its observers.
+struct Observer : CGDataCallBack {
+    void OnEnterBackGroundChanged(bool background) override {
+        backgroundCalls.push_back(background);
+    }
+    void OnGlRestoreChanged(bool restore) override { restoreCalls.push_back(restore); }
+    std::vector<bool> backgroundCalls;
+    std::vector<bool> restoreCalls;
+};
+
+struct Views {
+    int made = 0;
+    std::string title;
+    int width = 0;
+    int height = 0;
+};
+
+// The process gets one launch, as it would on a phone: the suite starts the game once, the
+// way a host does (environment first, then the first renderer initialisation), and every
+// test looks at that one running game.
+class NativeEntryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new duo_test::TempDir();
+        engine::SetLogSink([](engine::LogLevel, const std::string& tag, const std::string& text) {
+            if (tag == "main") {
+                mainLines_.push_back(text);
+            }
+        });
+        host::SetViewFactory([](const std::string& title, int width, int height) {
+            views_ = {views_.made + 1, title, width, height};
+            return engine::GLView::CreateHeadless(320, 200);
+        });
+        CGData::Instance().Join(&observer_);
+        engine::FileUtils::Instance().SetDefaultResourceRoot(dir_->Path());
+
+        const DuoHostString storage(*dir_ / "sdcard");
+        const DuoHostString package("org.example.game");
+        const DuoHostString user("user-1");
+        DuoNativeSetEnvironment(&storage, &package, &user);
+        DuoNativeInitRenderer(1920, 1080);
+        launchLines_ = mainLines_;
+        launchBackgroundCalls_ = observer_.backgroundCalls;
+    }
+
+    static void TearDownTestSuite() {
+        CGData::Instance().Leave(&observer_);
+        host::SetViewFactory({});
+        engine::SetLogSink({});
+        engine::Director::Instance().Reset();
+        delete dir_;
+    }
+
+    void SetUp() override {
+        mainLines_.clear();
+        observer_ = Observer();
+    }
+
+    static duo_test::TempDir* dir_;
+    static Lines mainLines_;
+    static Lines launchLines_;
+    static std::vector<bool> launchBackgroundCalls_;
+    static Views views_;
+    static Observer observer_;
+};
+
+duo_test::TempDir* NativeEntryTest::dir_ = nullptr;
+Lines NativeEntryTest::mainLines_;
+Lines NativeEntryTest::launchLines_;
+std::vector<bool> NativeEntryTest::launchBackgroundCalls_;
+Views NativeEntryTest::views_;
+Observer NativeEntryTest::observer_;
+
+TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
+    EXPECT_EQ(launchLines_, (Lines{"native init", "create application"}));
+    EXPECT_EQ(views_.made, 1);
+    EXPECT_EQ(views_.title, "Android app");
+    EXPECT_NE(engine::Application::GetInstance(), nullptr);
+
+    engine::Director& director = engine::Director::Instance();
+    engine::GLView* view = director.GetOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetFrameSize(), engine::Size(1920, 1080));
+    EXPECT_EQ(view->GetDesignResolutionSize(), engine::Size(1280, 800));
+    EXPECT_EQ(view->GetResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
+    EXPECT_DOUBLE_EQ(director.GetAnimationInterval(), 1.0 / 30.0);
+    EXPECT_EQ(launchBackgroundCalls_, (std::vector<bool>{false}));
+
+    // The launch gave the window size to the environment.
+    EXPECT_EQ(CEnviroment::Instance().GetScale(), 2);
+    EXPECT_FLOAT_EQ(CEnviroment::Instance().GetScaleX(), 0.9f);
+    EXPECT_FLOAT_EQ(CEnviroment::Instance().GetScaleY(), 1.0f);
+    EXPECT_EQ(engine::FileUtils::Instance().GetSearchPaths().back(), "Resources/");
+
+    director.MainLoop(1.0f / 30.0f);
+    EXPECT_NE(director.GetRunningScene(), nullptr);
+}
+
+TEST_F(NativeEntryTest, TheLaunchMadeEveryFileReadDecipherContentFiles) {
+    duo_test::WriteContentFile(*dir_ / "note.txt.cpt", "plain words");
+    EXPECT_EQ(engine::FileUtils::Instance().GetStringFromFile("note.txt.cpt"), "plain words");
+}
+
+TEST_F(NativeEntryTest, LaterInitialisationsRebuildTexturesAndFlipTheRestoreFlag) {
+    engine::Director& director = engine::Director::Instance();
+    engine::Image picture;
+    const std::vector<uint8_t> red(4 * 4 * 4, 0xFF);
+    ASSERT_TRUE(
+        picture.InitWithRawData(red.data(), red.size(), 4, 4, engine::PixelFormat::RGBA8888));
+    ASSERT_TRUE(picture.SaveToFile(*dir_ / "red.png"));
+    engine::RefPtr<engine::Texture> texture = engine::TextureCache::Instance().AddImage("red.png");
+    ASSERT_TRUE(texture);
+    int recreatedEvents = 0;
+    engine::EventListenerCustom* listener = director.GetEventDispatcher().AddCustomEventListener(
+        engine::kEventRendererRecreated, [&](engine::EventCustom*) { ++recreatedEvents; });
+    engine::Scene* scene = director.GetRunningScene();
+    const bool before = CGData::Instance().GetGlRestore();
+
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(director.GetOpenGLView()->RecreateRenderer());
+        EXPECT_EQ(texture->GetBackend(), nullptr);
+        DuoNativeInitRenderer(1920, 1080);
+        EXPECT_NE(texture->GetBackend(), nullptr) << "the file texture came back";
+    }
+
+    EXPECT_EQ(mainLines_, (Lines{"native init recreate", "native init recreate"}));
+    EXPECT_EQ(observer_.restoreCalls, (std::vector<bool>{!before, before}));
+    EXPECT_EQ(CGData::Instance().GetGlRestore(), before);
+    EXPECT_EQ(recreatedEvents, 2);
+    EXPECT_EQ(views_.made, 1) << "no second view";
+    EXPECT_TRUE(observer_.backgroundCalls.empty()) << "no second launch";
+    EXPECT_EQ(director.GetRunningScene(), scene);
+    director.GetEventDispatcher().RemoveEventListener(listener);
+}
+
+TEST_F(NativeEntryTest, TheBackgroundStopsTheFrameLoopAndTheForegroundStartsIt) {
+    engine::Director& director = engine::Director::Instance();
+    director.MainLoop(1.0f / 30.0f);
+    engine::Scene* scene = director.GetRunningScene();
+    int ticks = 0;
+    director.GetScheduler().Schedule([&](float) { ++ticks; }, this, 0.0f, false, "tick");
+    engine::Application* app = engine::Application::GetInstance();
+    ASSERT_NE(app, nullptr);
+
+    app->ApplicationDidEnterBackground();
+    const unsigned long frames = director.GetTotalFrames();
+    director.MainLoop(1.0f / 30.0f);
+    director.MainLoop(1.0f / 30.0f);
+    EXPECT_FALSE(director.IsAnimating());
+    EXPECT_EQ(director.GetTotalFrames(), frames);
+    EXPECT_EQ(ticks, 0);
+
+    app->ApplicationWillEnterForeground();
+    director.MainLoop(1.0f / 30.0f);
+    EXPECT_TRUE(director.IsAnimating());
+    EXPECT_EQ(director.GetTotalFrames(), frames + 1);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(director.GetRunningScene(), scene);
+    EXPECT_EQ(observer_.backgroundCalls, (std::vector<bool>{true, false}));
+    director.GetScheduler().UnscheduleAllForTarget(this);
+}
+
+TEST(SetEnvironmentEntryTest, StoresThePackageNameAsTheApplicationIdToo) {
+    const duo_test::TempDir dir;
+    const DuoHostString storage(dir / "third");
+    const DuoHostString package("org.third.game");
+    const DuoHostString user("user-3");
+    DuoNativeSetEnvironment(&storage, &package, &user);
+    CEnviroment& env = CEnviroment::Instance();
+    EXPECT_EQ(env.GetSelfStorageDir(), dir / "third/org.third.game/");
+    EXPECT_EQ(env.GetAppID(), "org.third.game");
+    EXPECT_EQ(env.GetUserID(), "user-3");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "third/org.third.game"));
+    for (const DuoHostString* text : {&storage, &package, &user}) {
+        EXPECT_EQ(text->outstanding, 0);
+    }
+}
+
+struct EnvironmentCase {
+    const char* what;
+    bool storage;
+    bool package;
+    bool user;
+    std::string badBytes;  // used in place of each missing text; null handle when empty
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SetEnvironmentTest : public ::testing::TestWithParam<EnvironmentCase> {
+protected:
+    duo_test::TempDir dir_;
+};
+
+TEST_P(SetEnvironmentTest, StoresNothingUnlessAllThreeTextsConvert) {
+    const EnvironmentCase& c = GetParam();
+    CEnviroment& env = CEnviroment::Instance();
+    const std::string storageBefore = env.GetExternalStorageDir();
+    const std::string packageBefore = env.GetPackageName();
+    const std::string userBefore = env.GetUserID();
+
+    const DuoHostString storage(dir_ / "other");
+    const DuoHostString package("org.other.game");
+    const DuoHostString user("user-2");
+    const DuoHostString bad(c.badBytes);
+    auto pick = [&](bool good, const DuoHostString& text) {
+        return good ? &text : (c.badBytes.empty() ? nullptr : &bad);
+    };
+    DuoNativeSetEnvironment(pick(c.storage, storage), pick(c.package, package), pick(c.user, user));
+
+    EXPECT_EQ(env.GetExternalStorageDir(), storageBefore);
+    EXPECT_EQ(env.GetPackageName(), packageBefore);
+    EXPECT_EQ(env.GetUserID(), userBefore);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "other"));
+    for (const DuoHostString* text : {&storage, &package, &user, &bad}) {
+        EXPECT_EQ(text->outstanding, 0) << "every converted text was released";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingOrBad, SetEnvironmentTest,
+    ::testing::Values(EnvironmentCase{"no storage", false, true, true, ""},
+                      EnvironmentCase{"no package", true, false, true, ""},
+                      EnvironmentCase{"no user", true, true, false, ""},
+                      EnvironmentCase{"storage not UTF-8", false, true, true, "/sd\xFF"},
+                      EnvironmentCase{"user not UTF-8", true, true, false, "\xC0\xAF"}));
+
+}  // namespace
