@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "appidentity.h"
+#include "duo_config.h"
 #include "engine/Alert.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -127,7 +127,7 @@ bool DesktopShell::StartRenderer() {
 
 void DesktopShell::StartGame(const std::string& userId) {
     const DuoHostString storage(options_.storageDir);
-    const DuoHostString package(kPackageName);
+    const DuoHostString package(duo_config::kAppId);
     const DuoHostString user(userId);
     DuoNativeSetEnvironment(&storage, &package, &user);
 
