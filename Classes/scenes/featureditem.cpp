@@ -1,0 +1,99 @@
+#include "scenes/featureditem.h"
+
+#include <utility>
+
+#include "app/enviroment.h"
+#include "scenes/unescapetext.h"
+#include "storage/ini.h"
+
+namespace {
+
+constexpr const char* kFont = "font.ttf";
+constexpr float kNameSize = 48.0f;
+constexpr float kInfoSize = 28.0f;
+constexpr engine::Color4B kNameColour{255, 255, 0, 255};
+const engine::Vec2 kIconAt(90.0f, 190.0f);
+const engine::Vec2 kNameAt(293.0f, 300.0f);
+const engine::Vec2 kInfoAt(355.0f, 245.0f);
+
+}  // namespace
+
+CFeaturedItem* CFeaturedItem::Create(Callback callback, engine::Sprite* sprite,
+                                     const std::string& name, const std::string& info) {
+    CFeaturedItem* item =
+        engine::CreateAutoreleased<CFeaturedItem>(std::move(callback), sprite, name, info);
+    return item->GetSprite() != nullptr ? item : nullptr;  // the pool frees a failed item
+}
+
+CFeaturedItem::CFeaturedItem(Callback callback, engine::Sprite* sprite, const std::string& name,
+                             const std::string& info)
+    : CMenuItemFrame(kFrame, std::move(callback), 3) {
+    if (GetSprite() == nullptr) {
+        return;
+    }
+    SetIcon(sprite);
+    nameLabel_ = engine::Label::CreateWithTTF(NameStr(name), kFont, kNameSize, engine::Size(),
+                                              engine::TextHAlignment::Center);
+    if (nameLabel_) {
+        nameLabel_->SetTextColor(kNameColour);
+        AddCorrected(nameLabel_.Get(), kNameAt);
+    }
+    infoLabel_ = engine::Label::CreateWithTTF(UnescapeText(info), kFont, kInfoSize, engine::Size(),
+                                              engine::TextHAlignment::Center);
+    if (infoLabel_) {
+        infoLabel_->SetAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        AddCorrected(infoLabel_.Get(), kInfoAt);
+    }
+}
+
+void CFeaturedItem::Set(engine::Sprite* sprite, const std::string& name, const std::string& info) {
+    SetIcon(sprite);
+    if (nameLabel_) {
+        nameLabel_->SetString(NameStr(name));
+    }
+    if (infoLabel_) {
+        infoLabel_->SetString(UnescapeText(info));
+    }
+}
+
+std::string CFeaturedItem::NameStr(const std::string& text) {
+    const std::string unescaped = UnescapeText(text);
+    std::string line;
+    bool first = true;
+    size_t start = 0;
+    while (start <= unescaped.size()) {
+        size_t stop = unescaped.find('\n', start);
+        if (stop == std::string::npos) {
+            stop = unescaped.size();
+        }
+        if (stop > start) {
+            if (!first) {
+                line += ' ';
+            }
+            first = false;
+            line += fund::Trim(unescaped.substr(start, stop - start));
+        }
+        start = stop + 1;
+    }
+    return line;
+}
+
+void CFeaturedItem::SetIcon(engine::Sprite* sprite) {
+    if (sprite == nullptr) {
+        return;
+    }
+    if (!icon_) {
+        icon_ = sprite;
+        AddCorrected(sprite, kIconAt);
+        return;
+    }
+    icon_->SetTexture(sprite->GetTexture());
+    icon_->SetTextureRect(sprite->GetTextureRect(), sprite->IsTextureRectRotated(),
+                          sprite->GetContentSize());
+}
+
+void CFeaturedItem::AddCorrected(engine::Node* node, engine::Vec2 point) {
+    AddNode(node, point);
+    const CEnviroment& env = CEnviroment::Instance();
+    node->SetScale(node->GetScaleX() * env.GetScaleX(), node->GetScaleY() * env.GetScaleY());
+}

@@ -1,0 +1,48 @@
+// CFeaturedItem: the start scene's featured application - a button on the frame
+// "start_focusframe" showing the application's icon, its name in yellow on one line and a
+// short description under it. Tapping it calls the callback. The scene changes what it
+// shows every few seconds with Set. Owned by the menu it is added to.
+#pragma once
+
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Ref.h"
+#include "engine/Sprite.h"
+#include "ui/menuitemframe.h"
+
+class CFeaturedItem : public CMenuItemFrame {
+public:
+    static constexpr const char* kFrame = "start_focusframe";
+
+    // Autoreleased; null when the frame is missing. sprite may be null (no icon shown).
+    static CFeaturedItem* Create(Callback callback, engine::Sprite* sprite, const std::string& name,
+                                 const std::string& info);
+
+    CFeaturedItem(Callback callback, engine::Sprite* sprite, const std::string& name,
+                  const std::string& info);
+
+    // Shows another application in place: the icon takes the sprite's picture, the labels
+    // the new texts. A null sprite keeps the icon as it is.
+    void Set(engine::Sprite* sprite, const std::string& name, const std::string& info);
+
+    // The name as one line: unescaped, cut at its line feeds the way text-record lines are
+    // cut (pieces empty before trimming dropped, the others trimmed) and joined with blanks.
+    static std::string NameStr(const std::string& text);
+
+    engine::Sprite* GetIcon() const { return icon_.Get(); }
+    engine::Label* GetNameLabel() const { return nameLabel_.Get(); }
+    engine::Label* GetInfoLabel() const { return infoLabel_.Get(); }
+
+protected:
+    ~CFeaturedItem() override = default;
+
+private:
+    void SetIcon(engine::Sprite* sprite);
+    // Places a child of the item, corrected for the screen's shape.
+    void AddCorrected(engine::Node* node, engine::Vec2 point);
+
+    engine::RefPtr<engine::Sprite> icon_;
+    engine::RefPtr<engine::Label> nameLabel_;
+    engine::RefPtr<engine::Label> infoLabel_;
+};

@@ -1,0 +1,74 @@
+#include "scenes/startitem.h"
+
+#include <utility>
+
+#include "app/enviroment.h"
+#include "content/filepackage.h"
+#include "content/image.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "scenes/unescapetext.h"
+#include "storage/ini.h"
+#include "ui/menuitemframe.h"
+
+namespace {
+
+constexpr const char* kFont = "font.ttf";
+constexpr float kTextSize = 40.0f;
+const engine::Vec2 kIconAt(136.0f, 145.0f);
+const engine::Vec2 kNameAt(390.0f, 175.0f);
+const engine::Vec2 kPlayAt(390.0f, 70.0f);
+
+}  // namespace
+
+CStartItem* CStartItem::Create(engine::MenuItem::Callback callback) {
+    return engine::CreateAutoreleased<CStartItem>(std::move(callback));
+}
+
+CStartItem::CStartItem(engine::MenuItem::Callback callback) {
+    AddIconAndName();
+    engine::Menu* menu = engine::Menu::Create();
+    AddChild(menu);
+    CMenuItemFrame* play = CMenuItemFrame::Create(kPlayFrame, std::move(callback));
+    if (play == nullptr) {
+        return;
+    }
+    play->SetNode(engine::Label::CreateWithTTF("Play Now", kFont, kTextSize, engine::Size(),
+                                               engine::TextHAlignment::Center));
+    menu->AddChild(play);
+    play->SetPosition(kPlayAt);
+    const CEnviroment& env = CEnviroment::Instance();
+    play->SetScale(play->GetScaleX() * env.GetScaleX(), play->GetScaleY() * env.GetScaleY());
+}
+
+CStartItem::~CStartItem() = default;
+
+void CStartItem::AddIconAndName() {
+    CFilePackage archive;
+    if (!archive.Load(kArchive)) {
+        return;
+    }
+    icon_ = std::make_unique<CImage>();
+    if (icon_->Load(&archive, "icon.png", false)) {
+        AddCorrected(icon_->CreateSprite(), kIconAt);
+    }
+    CIni names(&archive, "name.txt");
+    CSection* info = names.GetSection("info");
+    CRecord* record = info != nullptr ? info->First() : nullptr;
+    if (record != nullptr) {
+        AddCorrected(
+            engine::Label::CreateWithTTF(UnescapeText(record->ToString("name")), kFont, kTextSize,
+                                         engine::Size(), engine::TextHAlignment::Center),
+            kNameAt);
+    }
+}
+
+void CStartItem::AddCorrected(engine::Node* node, engine::Vec2 point) {
+    if (node == nullptr) {
+        return;
+    }
+    AddChild(node);
+    node->SetPosition(point);
+    const CEnviroment& env = CEnviroment::Instance();
+    node->SetScale(node->GetScaleX() * env.GetScaleX(), node->GetScaleY() * env.GetScaleY());
+}
