@@ -126,6 +126,7 @@ bool DesktopShell::StartRenderer() {
 }
 
 void DesktopShell::StartGame(const std::string& userId) {
+    ApplyServerOptions(options_);
     const DuoHostString storage(options_.storageDir);
     const DuoHostString package(duo_config::kAppId);
     const DuoHostString user(userId);

@@ -3,6 +3,8 @@
 #include "app/appdelegate.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
+#include "app/messagemgr.h"
+#include "content/downloadmgr.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
@@ -83,5 +85,26 @@ extern "C" void DuoNativeInitRenderer(int width, int height) {
         host::InitFirst(width, height);
     } else {
         host::InitRecreate();
+    }
+}
+
+extern "C" void DuoNativeDownloadProgress(const DuoHostString* url, int progress) {
+    const host::HostUtf8 address(url);
+    if (address.Ok()) {
+        CDownloadMgr::Instance().OnProgress(address.Str(), progress);
+    }
+}
+
+extern "C" void DuoNativeDownloadComplete(const DuoHostString* url, int status) {
+    const host::HostUtf8 address(url);
+    if (address.Ok()) {
+        CDownloadMgr::Instance().OnComplete(address.Str(), status != 0);
+    }
+}
+
+extern "C" void DuoNativeMessage(int id, int parameter, const DuoHostString* text) {
+    const host::HostUtf8 message(text);
+    if (message.Ok()) {
+        CMessageMgr::Instance().DispatchMessage(id, parameter, message.Str());
     }
 }

@@ -28,6 +28,17 @@ void DuoNativeSetEnvironment(const DuoHostString* externalStorageDir,
 // context was lost and has been recreated: the engine rebuilds its own textures and the game
 // is told to refill the ones it made from its own pixels.
 void DuoNativeInitRenderer(int width, int height);
+
+// A download the game asked for (its address text) has progressed; the value reaches the
+// download's callbacks unchanged.
+void DuoNativeDownloadProgress(const DuoHostString* url, int progress);
+
+// A download has ended: status nonzero means that the file is in place (and unpacked),
+// zero that it failed.
+void DuoNativeDownloadComplete(const DuoHostString* url, int status);
+
+// A message from the host to the observers of its id.
+void DuoNativeMessage(int id, int parameter, const DuoHostString* text);
 }
 
 namespace host {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/serverconfig.h"
+
 namespace host {
 
 namespace {
@@ -62,6 +64,10 @@ std::string ShellUsage() {
            "  --screenshots DIR    where the script's screenshot steps write their PNG files\n"
            "  --clock SECONDS      fix the game's clock (seconds since 1970); a script run\n"
            "                       fixes it to 1700000000 unless told otherwise\n"
+           "  --server URL         the catalogue server's base address, ending with the\n"
+           "                       game's folder on it (default: the build's DUO_SERVER_BASE)\n"
+           "  --web-root URL       the web server's root address (default: the build's\n"
+           "                       DUO_WEB_ROOT)\n"
            "\n"
            "Keys: Escape is the back key, F9 simulates a graphics-context loss.\n";
 }
@@ -109,6 +115,15 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
                 error = "--size wants WIDTHxHEIGHT in pixels, such as 1280x800, not '" + text + "'";
                 return false;
             }
+        } else if (arg == "--server" || arg == "--web-root") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!CServerConfig::IsHttpUrl(text)) {
+                error = arg + " wants an http:// or https:// address, not '" + text + "'";
+                return false;
+            }
+            (arg == "--server" ? options.serverBase : options.webRoot) = text;
         } else if (arg == "--clock") {
             double seconds = 0.0;
             if (!value(text)) {
@@ -129,6 +144,16 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
         return false;
     }
     return true;
+}
+
+void ApplyServerOptions(const ShellOptions& options) {
+    CServerConfig& config = CServerConfig::Instance();
+    if (!options.serverBase.empty()) {
+        config.SetServerBase(options.serverBase);
+    }
+    if (!options.webRoot.empty()) {
+        config.SetWebRoot(options.webRoot);
+    }
 }
 
 bool ResolveShellDefaults(const ShellSurroundings& surroundings, ShellOptions& options,

@@ -20,6 +20,8 @@ struct ShellOptions {
     std::string scriptFile;
     std::string screenshotsDir;
     std::optional<double> clock;  // a fixed "now" in seconds since the epoch
+    std::string serverBase;       // the catalogue server's base address; empty: the build's
+    std::string webRoot;          // the web server's root address; empty: the build's
 };
 
 // The usage text printed by --help.
@@ -29,6 +31,10 @@ std::string ShellUsage();
 // message in error and leaves options partly filled.
 bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& options,
                        std::string& error);
+
+// Hands the --server and --web-root addresses (already checked by the parser) to the game's
+// server settings; the build's values stay for those not given.
+void ApplyServerOptions(const ShellOptions& options);
 
 // What the defaults are made from; the shell reads them from its environment.
 struct ShellSurroundings {

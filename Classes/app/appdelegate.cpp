@@ -1,5 +1,6 @@
 #include "app/appdelegate.h"
 
+#include "app/audio.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "engine/Director.h"
@@ -42,10 +43,12 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
 
 void CAppDelegate::ApplicationDidEnterBackground() {
     engine::Director::Instance().StopAnimation();
+    CAudio::Instance().Pause();
     CGData::Instance().SetEnterBackGround(true);
 }
 
 void CAppDelegate::ApplicationWillEnterForeground() {
     engine::Director::Instance().StartAnimation();
+    CAudio::Instance().Resume();
     CGData::Instance().SetEnterBackGround(false);
 }

@@ -1,7 +1,7 @@
 // CAppDelegate: the game's one application object. Its launch configures the engine's view
 // and frame loop and shows the first scene; going to the background stops the frame loop
-// and tells the global state, returning starts them again. Created once per process by the
-// first renderer initialisation (host/native_entry) and never destroyed by the game.
+// and the sound and tells the global state, returning starts them again. Created once per process
+// by the first renderer initialisation (host/native_entry) and never destroyed by the game.
 #pragma once
 
 #include "engine/Application.h"

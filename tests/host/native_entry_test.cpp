@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "engine/Application.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -183,6 +185,27 @@ TEST_F(NativeEntryTest, TheBackgroundStopsTheFrameLoopAndTheForegroundStartsIt) 
     EXPECT_EQ(director.GetRunningScene(), scene);
     EXPECT_EQ(observer_.backgroundCalls, (std::vector<bool>{true, false}));
     director.GetScheduler().UnscheduleAllForTarget(this);
+}
+
+TEST_F(NativeEntryTest, TheBackgroundPausesTheSoundAndTheForegroundResumesTheMusic) {
+    engine::AudioEngine& sound = engine::AudioEngine::Instance();
+    sound.End();
+    sound.Open(false);  // the silent back end: its state reads as a device's would
+    duo_test::WriteBytes(*dir_ / "background.mp3", {1, 2, 3});
+    duo_test::WriteBytes(*dir_ / "loop.wav", {1, 2, 3});
+    CAudio::Instance().StartMusic();
+    CAudio::Instance().PlaySoundFx("loop.wav", true);
+    ASSERT_EQ(sound.GetMusicState(), engine::AudioEngine::MusicState::Playing);
+    ASSERT_EQ(sound.GetPlayingEffectCount(), 1u);
+    engine::Application* app = engine::Application::GetInstance();
+
+    app->ApplicationDidEnterBackground();
+    EXPECT_EQ(sound.GetMusicState(), engine::AudioEngine::MusicState::Paused);
+    EXPECT_EQ(sound.GetPlayingEffectCount(), 0u);
+    app->ApplicationWillEnterForeground();
+    EXPECT_EQ(sound.GetMusicState(), engine::AudioEngine::MusicState::Playing);
+    EXPECT_EQ(sound.GetPlayingEffectCount(), 0u) << "effects are not resumed";
+    sound.End();
 }
 
 TEST(SetEnvironmentEntryTest, StoresThePackageNameAsTheApplicationIdToo) {

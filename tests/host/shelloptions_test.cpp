@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "app/serverconfig.h"
+
 namespace {
 
 using host::ShellOptions;
@@ -67,16 +69,39 @@ TEST_P(ShellOptionsErrorTest, RefusesWithAMessage) {
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Args, ShellOptionsErrorTest,
-                         ::testing::Values(BadArgs{{"--bogus"}, "unknown option '--bogus'"},
-                                           BadArgs{{"--storage"}, "--storage needs a value"},
-                                           BadArgs{{"--size", "1280"}, "--size wants WIDTHxHEIGHT"},
-                                           BadArgs{{"--size", "0x800"}, "--size wants"},
-                                           BadArgs{{"--size", "12x8x"}, "--size wants"},
-                                           BadArgs{{"--size", "99999x800"}, "--size wants"},
-                                           BadArgs{{"--clock", "soon"}, "--clock wants seconds"},
-                                           BadArgs{{"--clock", "-5"}, "--clock wants seconds"},
-                                           BadArgs{{"--headless"}, "--headless needs --script"}));
+INSTANTIATE_TEST_SUITE_P(
+    Args, ShellOptionsErrorTest,
+    ::testing::Values(BadArgs{{"--bogus"}, "unknown option '--bogus'"},
+                      BadArgs{{"--storage"}, "--storage needs a value"},
+                      BadArgs{{"--size", "1280"}, "--size wants WIDTHxHEIGHT"},
+                      BadArgs{{"--size", "0x800"}, "--size wants"},
+                      BadArgs{{"--size", "12x8x"}, "--size wants"},
+                      BadArgs{{"--size", "99999x800"}, "--size wants"},
+                      BadArgs{{"--clock", "soon"}, "--clock wants seconds"},
+                      BadArgs{{"--clock", "-5"}, "--clock wants seconds"},
+                      BadArgs{{"--headless"}, "--headless needs --script"},
+                      BadArgs{{"--server"}, "--server needs a value"},
+                      BadArgs{{"--server", "ftp://h/"}, "--server wants an http"},
+                      BadArgs{{"--server", "h/duo/"}, "--server wants an http"},
+                      BadArgs{{"--web-root", "http://"}, "--web-root wants"}));
+
+TEST(ShellOptionsTest, ServerAddressesOverrideTheBuildSettingsOnlyWhenGiven) {
+    CServerConfig& config = CServerConfig::Instance();
+    const std::string buildWebRoot = config.GetWebRoot();
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--server", "http://127.0.0.1:9100/duo"}, o, error)) << error;
+    host::ApplyServerOptions(o);
+    EXPECT_EQ(config.GetServerBase(), "http://127.0.0.1:9100/duo/");
+    EXPECT_EQ(config.GetWebRoot(), buildWebRoot);
+
+    ASSERT_TRUE(Parse({"--web-root", "https://example.org"}, o, error)) << error;
+    host::ApplyServerOptions(o);
+    EXPECT_EQ(config.GetWebRoot(), "https://example.org/");
+    EXPECT_NE(host::ShellUsage().find("--server URL"), std::string::npos);
+    EXPECT_NE(host::ShellUsage().find("--web-root URL"), std::string::npos);
+    config.Reset();
+}
 
 class ShellDefaultsTest : public ::testing::Test {
 protected:
