@@ -25,7 +25,10 @@ Application::~Application() {
 }
 
 bool Application::Run() {
-    return ApplicationDidFinishLaunching();
+    if (launch_ == Launch::NotYet) {
+        launch_ = ApplicationDidFinishLaunching() ? Launch::Succeeded : Launch::Failed;
+    }
+    return launch_ == Launch::Succeeded;
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // application object from it; the host creates that object and calls Run, then drives the
 // frames itself (Director::MainLoop) and reports the lifecycle through the instance.
 //
-// One per process: constructing registers the object as the instance, destroying it clears
+// One at a time: constructing registers the object as the instance, destroying it clears
 // the instance again.
 #pragma once
 
@@ -18,8 +18,9 @@ public:
     Application& operator=(const Application&) = delete;
     virtual ~Application();
 
-    // Starts the application: calls ApplicationDidFinishLaunching at once and returns what it
-    // returned. The frame loop belongs to the host.
+    // Starts the application: the first call runs ApplicationDidFinishLaunching and returns
+    // what it returned; later calls return that result without launching again. The frame
+    // loop belongs to the host.
     bool Run();
 
     virtual bool ApplicationDidFinishLaunching() = 0;
@@ -28,6 +29,10 @@ public:
 
 protected:
     Application();
+
+private:
+    enum class Launch { NotYet, Succeeded, Failed };
+    Launch launch_ = Launch::NotYet;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include <SDL2/SDL_timer.h>
+
 #include <new>
 
 #include "engine/Assert.h"
@@ -42,6 +44,7 @@ void Director::MainLoop(float dt) {
     if (!animating_) {
         return;
     }
+    const uint64_t start = SDL_GetPerformanceCounter();
     ApplyPendingScene();
     scheduler_->Update(dt);
     actionManager_->Update(dt);
@@ -51,12 +54,20 @@ void Director::MainLoop(float dt) {
     if (runningScene_) {
         runningScene_->Visit(renderer_, AffineTransform::Identity(), 0);
     }
+    if (displayStats_ && view_) {
+        stats_.Draw(renderer_, *view_);
+    }
     renderer_.Render(view_ ? view_->GetDesignToWindowTransform() : AffineTransform::Identity());
     if (view_) {
         view_->Present();
     }
     ++totalFrames_;
     AutoreleasePool::Instance().Clear();
+    if (displayStats_) {
+        const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                               static_cast<double>(SDL_GetPerformanceFrequency());
+        stats_.FrameDone(seconds, renderer_.GetLastCommandCount());
+    }
 }
 
 void Director::ApplyPendingScene() {

@@ -14,6 +14,7 @@
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "engine/StatsOverlay.h"
 
 namespace engine {
 
@@ -56,6 +57,11 @@ public:
     void SetAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double GetAnimationInterval() const { return animationInterval_; }
 
+    // The statistics overlay (frame rate, frame time, draws, live objects); off by default.
+    void SetDisplayStats(bool display) { displayStats_ = display; }
+    bool IsDisplayStats() const { return displayStats_; }
+    const StatsOverlay& GetStatsOverlay() const { return stats_; }
+
     // The view that frames are drawn to; the director retains it. Null until installed.
     void SetOpenGLView(GLView* view);
     GLView* GetOpenGLView() const { return view_.Get(); }
@@ -90,7 +96,9 @@ private:
     bool animating_ = true;
     double animationInterval_ = 1.0 / 60.0;
     unsigned long totalFrames_ = 0;
+    bool displayStats_ = false;
     Renderer renderer_;
+    StatsOverlay stats_;
 };
 
 }  // namespace engine

@@ -169,4 +169,30 @@ TEST_F(ViewTest, ZeroWidthPolygonDrawsNothing) {
     EXPECT_EQ(lit, 0u);
 }
 
+TEST_F(ViewTest, StatisticsOverlayShowsAtTheBottomLeftOnlyWhenAskedFor) {
+    auto& director = engine::Director::Instance();
+    EXPECT_FALSE(director.IsDisplayStats());
+    RunScene();
+    auto litPixels = [this] {
+        engine::Image corner;
+        View().ReadPixels(corner, 0, 800 - 20, 200, 20);
+        size_t lit = 0;
+        for (size_t i = 0; i < corner.GetDataLen(); i += 4) {
+            lit += corner.GetData()[i] == 255 ? 1 : 0;
+        }
+        return lit;
+    };
+    Step(2);
+    EXPECT_EQ(litPixels(), 0u);
+
+    director.SetDisplayStats(true);
+    Step(2);
+    director.SetDisplayStats(false);
+    EXPECT_GT(litPixels(), 50u);
+    EXPECT_EQ(director.GetStatsOverlay().GetText().rfind("FPS ", 0), 0u);
+    EXPECT_NE(director.GetStatsOverlay().GetText().find(" OBJ"), std::string::npos);
+    Step();
+    EXPECT_EQ(litPixels(), 0u);
+}
+
 }  // namespace
