@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "content/framemgr.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
 #include "ui/imagefile.h"
@@ -114,8 +115,7 @@ void CSwitchMenuItem::Switch(int s, bool updateEnabled) {
         return;
     }
     state_ = s;
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::Instance().GetSpriteFrameByName(
-        baseName_ + std::to_string(s + 1) + ".png");
+    engine::SpriteFrame* frame = CFrameMgr::Instance().GetFrame(baseName_ + std::to_string(s + 1));
     if (frame != nullptr && GetSprite() != nullptr) {
         GetSprite()->SetSpriteFrame(frame);
     }

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/SpriteFrame.h"
@@ -73,6 +76,21 @@ inline void InstallFont(const GameFiles& files) {
     std::filesystem::copy_file(kSystemFont, files.Resources() + "font.ttf",
                                std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
+}
+
+// Makes the button click audible to the test: the audio facility runs silent (no device, so
+// every effect that has a file counts as started) and the click's file exists. Call before
+// the first use of CAudio.
+inline void InstallClickSound(const GameFiles& files) {
+    engine::AudioEngine::Instance().Open(false);
+    WriteBytes(files.Resources() + CAudio::kButtonClick, {'R', 'I', 'F', 'F'});
+}
+
+// How many clicks were played since the facility opened (take the difference around the
+// code under test).
+inline long ClickCount() {
+    const auto& started = engine::AudioEngine::Instance().GetStartedEffects();
+    return std::count(started.begin(), started.end(), std::string(CAudio::kButtonClick));
 }
 
 }  // namespace duo_test

@@ -1,0 +1,148 @@
+#include "scenes/scenemgr.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+
+#include "app/command.h"
+#include "app/enviroment.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "scenes/basescene.h"
+#include "storage/storagedata.h"
+
+namespace {
+
+// The end-code table, in one place: a scene joins the game by filling in its maker.
+// The catalogue reports the page "level", as the level selection does.
+constexpr CSceneMgr::Route kRoutes[] = {
+    {CSceneMgr::kLaunchCode, "start", false, nullptr},
+    {0, "company", false, nullptr},
+    {2, "main", true, nullptr},
+    {3, "play", true, nullptr},
+    {4, "level", true, nullptr},
+    {6, "level", true, nullptr},
+    {7, "package", true, nullptr},
+};
+
+}  // namespace
+
+CSceneMgr& CSceneMgr::Instance() {
+    static CSceneMgr instance;
+    return instance;
+}
+
+const CSceneMgr::Route* CSceneMgr::FindRoute(int32_t code) {
+    const auto it = std::find_if(std::begin(kRoutes), std::end(kRoutes),
+                                 [code](const Route& route) { return route.code == code; });
+    return it != std::end(kRoutes) ? &*it : nullptr;
+}
+
+CSceneMgr::CSceneMgr() {
+    engine::FileUtils::Instance().SetPopupNotify(false);
+    checkpoint_ = engine::Clock::NowSeconds();
+    srand48(static_cast<long>(checkpoint_));
+
+    const std::string dir = CEnviroment::Instance().GetSelfStorageDir();
+    CGStorageData& save = CGStorageData::Instance();
+    save.SetFileName(dir + "save.dat");
+    const bool loaded = save.Load();
+    CGData::Instance().SetFirstPlay(!loaded);
+    DUO_LOGD("main", "save %s, first play %d", loaded ? "loaded" : "not loaded", loaded ? 0 : 1);
+
+    for (const std::string& folder : {dir, dir + "More", dir + "Info"}) {
+        ::mkdir(folder.c_str(), 0777);  // an existing folder is fine
+    }
+    CGData::Instance().Join(this);
+}
+
+CSceneMgr::~CSceneMgr() {
+    CGData::Instance().Leave(this);
+}
+
+void CSceneMgr::Run() {
+    ShowStart();
+}
+
+void CSceneMgr::OnSceneEnd(CBaseScene* /*scene*/, int32_t code, int32_t /*param*/) {
+    SetPlayTime();
+    ShowCode(code);
+}
+
+void CSceneMgr::OnEnterBackGroundChanged(bool background) {
+    if (background) {
+        SetPlayTime();
+    } else {
+        checkpoint_ = engine::Clock::NowSeconds();
+    }
+}
+
+void CSceneMgr::ShowStart() {
+    ShowCode(kLaunchCode);
+}
+void CSceneMgr::ShowCompany() {
+    ShowCode(0);
+}
+void CSceneMgr::ShowMainMenu() {
+    ShowCode(2);
+}
+void CSceneMgr::ShowPlay() {
+    ShowCode(3);
+}
+void CSceneMgr::ShowLevels() {
+    ShowCode(4);
+}
+void CSceneMgr::ShowShop() {
+    ShowCode(6);
+}
+void CSceneMgr::ShowPackage() {
+    ShowCode(7);
+}
+
+void CSceneMgr::ShowCode(int32_t code) {
+    if (const Route* route = FindRoute(code)) {
+        Show(*route);
+    }
+}
+
+void CSceneMgr::Show(const Route& route) {
+    if (route.create == nullptr) {
+        return;
+    }
+    Analytics::Page(route.page);
+    // The engine takes the scene over; the maker's reference goes with the autorelease pool.
+    CBaseScene* scene = route.create(this);
+    RunScene(scene);
+}
+
+void CSceneMgr::RunScene(engine::Scene* scene) {
+    engine::Director& director = engine::Director::Instance();
+    if (director.GetRunningScene() != nullptr) {
+        director.ReplaceScene(scene);
+    } else {
+        director.RunWithScene(scene);
+    }
+}
+
+engine::Scene* CSceneMgr::GetCurScene() const {
+    return engine::Director::Instance().GetRunningScene();
+}
+
+void CSceneMgr::SetPlayTime() {
+    const int64_t now = engine::Clock::NowSeconds();
+    if (now <= checkpoint_) {
+        return;
+    }
+    int32_t& playTime = CGStorageData::Instance().statistics.playTime;
+    // A clock that jumps years ahead must not wrap the counter round to a negative total.
+    const int64_t total = std::min<int64_t>(static_cast<int64_t>(playTime) + (now - checkpoint_),
+                                            std::numeric_limits<int32_t>::max());
+    playTime = static_cast<int32_t>(total);
+    checkpoint_ = now;
+}

@@ -1,0 +1,89 @@
+// CSceneMgr: decides every scene change. No scene knows its successor: a scene reports an end
+// code through CSceneCallBack and the manager builds and shows the scene for that code,
+// reports the analytics page and, from the main menu on, offers the free reward over it.
+// Constructing it does the start-up work that precedes the first scene (random seed, player
+// save, storage folders) and it keeps the total play time in the save's statistics.
+//
+// One per process (Instance()), made during the launch; it observes CGData for the
+// background flag. The scenes it shows are owned by the engine.
+#pragma once
+
+#include <cstdint>
+
+#include "app/gdata.h"
+
+namespace engine {
+class Scene;
+}
+class CBaseScene;
+
+// Where a scene reports that it is done; called once per scene. Not an owner: callbacks are
+// never deleted through this interface.
+class CSceneCallBack {
+public:
+    virtual void OnSceneEnd(CBaseScene* scene, int32_t code, int32_t param) = 0;
+
+protected:
+    ~CSceneCallBack() = default;
+};
+
+class CSceneMgr : public CSceneCallBack, public CGDataCallBack {
+public:
+    // The code the launch stands for in the route table.
+    static constexpr int32_t kLaunchCode = -1;
+
+    // One row of the end-code table: the page reported, whether the free reward is offered
+    // over the new scene, and how to make the scene (null while that scene does not exist:
+    // its code then changes nothing).
+    struct Route {
+        int32_t code;
+        const char* page;
+        bool offersReward;
+        CBaseScene* (*create)(CSceneCallBack* callback);
+    };
+
+    static CSceneMgr& Instance();
+
+    // The row for an end code, or null for a code that leads nowhere (1, 5 and any other).
+    static const Route* FindRoute(int32_t code);
+
+    // Shows the start scene.
+    void Run();
+
+    // Adds the play time so far, then shows the scene for the code; param is not used. A code
+    // without a scene leaves the ended scene on screen.
+    void OnSceneEnd(CBaseScene* scene, int32_t code, int32_t param) override;
+    // Going to the background counts the play time; coming back restarts the count, so
+    // time in the background is not played time.
+    void OnEnterBackGroundChanged(bool background) override;
+
+    void ShowStart();
+    void ShowCompany();
+    void ShowMainMenu();
+    void ShowPlay();
+    void ShowLevels();
+    void ShowShop();
+    void ShowPackage();
+
+    // Replaces the running scene at once, or starts the engine with it.
+    void RunScene(engine::Scene* scene);
+    engine::Scene* GetCurScene() const;
+    // Adds the seconds since the last count to the save's play time (not saved here); a
+    // clock that went back or stood still adds nothing.
+    void SetPlayTime();
+
+protected:
+    // Seeds lrand48 with the clock, loads the save (setting the first-play flag when that
+    // fails), makes the storage folders and joins the CGData observers.
+    CSceneMgr();
+    ~CSceneMgr() override;
+
+    // Shows the route's scene: reports its page, makes the scene with this manager as its
+    // callback and runs it. A route without a maker shows nothing.
+    void Show(const Route& route);
+
+private:
+    void ShowCode(int32_t code);
+
+    int64_t checkpoint_ = 0;
+};
