@@ -69,9 +69,8 @@ DesktopShell::DesktopShell(ShellOptions options, Script script)
 DesktopShell::~DesktopShell() {
     engine::SetAlertHandler({});
     SetViewFactory({});
-    // The view and the scenes go before SDL does.
-    engine::Director::Instance().Reset();
-    engine::Director::Instance().SetOpenGLView(nullptr);
+    // The scenes and the view (with its window) go before SDL does.
+    engine::Director::Instance().End();
 }
 
 bool DesktopShell::PrepareStorage(std::string& userId) {
@@ -116,6 +115,8 @@ bool DesktopShell::StartRenderer() {
                      options_.headless ? "an off-screen frame" : "a window", SDL_GetError());
         return false;
     }
+    // The window is the shell's and carries its title; the view's own title is what a phone
+    // would show nowhere.
     SetViewFactory([this](const std::string& /*title*/, int, int) -> engine::GLView* {
         if (!pendingBackend_) {
             return nullptr;
@@ -145,7 +146,7 @@ int DesktopShell::Run() {
         std::fprintf(stderr, "duoscope: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    if (options_.clock || !script_.steps.empty()) {
+    if (options_.clock || !options_.scriptFile.empty()) {
         clockFixed_ = true;
         clockBase_ = options_.clock.value_or(kScriptClock);
         engine::Clock::Fix(clockBase_);
@@ -180,11 +181,17 @@ int DesktopShell::RunInteractive() {
 }
 
 int DesktopShell::RunScripted() {
-    lastFrame_ = SDL_GetPerformanceCounter();
-    frameDeadline_ = lastFrame_;
+    frameDeadline_ = SDL_GetPerformanceCounter();
     std::string error;
     if (!RunScript(script_, *this, kScriptFrameTime, error)) {
         std::fprintf(stderr, "duoscope: %s:%s\n", options_.scriptFile.c_str(), error.c_str());
+        return 1;
+    }
+    // Closing the window ends a watched script early; a headless run stopped by a signal
+    // did not finish what it was asked to do.
+    if (quit_ && options_.headless && !failed_) {
+        std::fprintf(stderr, "duoscope: %s: interrupted before the end\n",
+                     options_.scriptFile.c_str());
         return 1;
     }
     return failed_ ? 1 : 0;
