@@ -9,6 +9,7 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
+#include "scenes/scenemgr.h"
 
 namespace host {
 
@@ -28,7 +29,7 @@ engine::GLView* MakeView(const char* title, int width, int height) {
 
 // The one application object, made on first use and kept to the end of the process.
 CAppDelegate& TheApplication() {
-    static CAppDelegate application;
+    static CAppDelegate application([] { CSceneMgr::Instance().Run(); });
     return application;
 }
 

@@ -6,7 +6,6 @@
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "storage/contentfile.h"
 
 namespace {
@@ -15,7 +14,8 @@ constexpr float kDesignHeight = 800.0f;
 constexpr double kFrameInterval = 1.0 / 30.0;
 }  // namespace
 
-CAppDelegate::CAppDelegate() {
+CAppDelegate::CAppDelegate(ShowFirstScene showFirstScene)
+    : showFirstScene_(std::move(showFirstScene)) {
     fund::InstallContentFileReader();
 }
 
@@ -34,10 +34,12 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
     CEnviroment::Instance().SetScreenSize(static_cast<int>(frame.width),
                                           static_cast<int>(frame.height));
     view->SetDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+    director.SetDisplayStats(false);
     director.SetAnimationInterval(kFrameInterval);
     CGData::Instance().SetEnterBackGround(false);
-    // The scene manager takes over from here once it exists; until then an empty scene runs.
-    director.RunWithScene(engine::Scene::Create());
+    if (showFirstScene_) {
+        showFirstScene_();
+    }
     return true;
 }
 

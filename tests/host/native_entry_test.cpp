@@ -29,10 +29,15 @@ using Lines = std::vector<std::string>;
 struct Observer : CGDataCallBack {
     void OnEnterBackGroundChanged(bool background) override {
         backgroundCalls.push_back(background);
+        journal.push_back(background ? "background" : "foreground");
+    }
+    void OnFirstPlayChanged(int firstPlay) override {
+        journal.push_back("first play " + std::to_string(firstPlay));
     }
     void OnGlRestoreChanged(bool restore) override { restoreCalls.push_back(restore); }
     std::vector<bool> backgroundCalls;
     std::vector<bool> restoreCalls;
+    std::vector<std::string> journal;
 };
 
 struct Views {
@@ -60,6 +65,7 @@ protected:
         });
         CGData::Instance().Join(&observer_);
         engine::FileUtils::Instance().SetDefaultResourceRoot(dir_->Path());
+        engine::Director::Instance().SetDisplayStats(true);  // the launch turns it off
 
         const DuoHostString storage(*dir_ / "sdcard");
         const DuoHostString package("org.example.game");
@@ -67,7 +73,7 @@ protected:
         DuoNativeSetEnvironment(&storage, &package, &user);
         DuoNativeInitRenderer(1920, 1080);
         launchLines_ = mainLines_;
-        launchBackgroundCalls_ = observer_.backgroundCalls;
+        launchJournal_ = observer_.journal;
     }
 
     static void TearDownTestSuite() {
@@ -86,7 +92,7 @@ protected:
     static duo_test::TempDir* dir_;
     static Lines mainLines_;
     static Lines launchLines_;
-    static std::vector<bool> launchBackgroundCalls_;
+    static std::vector<std::string> launchJournal_;
     static Views views_;
     static Observer observer_;
 };
@@ -94,12 +100,14 @@ protected:
 duo_test::TempDir* NativeEntryTest::dir_ = nullptr;
 Lines NativeEntryTest::mainLines_;
 Lines NativeEntryTest::launchLines_;
-std::vector<bool> NativeEntryTest::launchBackgroundCalls_;
+std::vector<std::string> NativeEntryTest::launchJournal_;
 Views NativeEntryTest::views_;
 Observer NativeEntryTest::observer_;
 
 TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
-    EXPECT_EQ(launchLines_, (Lines{"native init", "create application"}));
+    ASSERT_GE(launchLines_.size(), 2u);
+    EXPECT_EQ(Lines(launchLines_.begin(), launchLines_.begin() + 2),
+              (Lines{"native init", "create application"}));
     EXPECT_EQ(views_.made, 1);
     EXPECT_EQ(views_.title, "Android app");
     EXPECT_NE(engine::Application::GetInstance(), nullptr);
@@ -111,7 +119,7 @@ TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
     EXPECT_EQ(view->GetDesignResolutionSize(), engine::Size(1280, 800));
     EXPECT_EQ(view->GetResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
     EXPECT_DOUBLE_EQ(director.GetAnimationInterval(), 1.0 / 30.0);
-    EXPECT_EQ(launchBackgroundCalls_, (std::vector<bool>{false}));
+    EXPECT_FALSE(director.IsDisplayStats());
 
     // The launch gave the window size to the environment.
     EXPECT_EQ(CEnviroment::Instance().GetScale(), 2);
@@ -119,8 +127,11 @@ TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
     EXPECT_FLOAT_EQ(CEnviroment::Instance().GetScaleY(), 1.0f);
     EXPECT_EQ(engine::FileUtils::Instance().GetSearchPaths().back(), "Resources/");
 
-    director.MainLoop(1.0f / 30.0f);
-    EXPECT_NE(director.GetRunningScene(), nullptr);
+    // The background flag is cleared, then the scene manager is made: it finds no save (a
+    // first play) and makes the storage folders.
+    EXPECT_EQ(launchJournal_, (std::vector<std::string>{"foreground", "first play 1"}));
+    EXPECT_TRUE(std::filesystem::is_directory(*dir_ / "sdcard/org.example.game/Info"));
+    EXPECT_TRUE(std::filesystem::is_directory(*dir_ / "sdcard/org.example.game/More"));
 }
 
 TEST_F(NativeEntryTest, TheLaunchMadeEveryFileReadDecipherContentFiles) {
