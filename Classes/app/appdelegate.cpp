@@ -4,6 +4,7 @@
 #include "app/enviroment.h"
 #include "app/gdata.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "storage/contentfile.h"
@@ -17,6 +18,10 @@ constexpr double kFrameInterval = 1.0 / 30.0;
 CAppDelegate::CAppDelegate(ShowFirstScene showFirstScene)
     : showFirstScene_(std::move(showFirstScene)) {
     fund::InstallContentFileReader();
+    // A missing file is an ordinary answer in this game (no saved list yet, the end of the
+    // catalogue's parts, a package not downloaded): it reads as empty and the player is
+    // shown nothing.
+    engine::FileUtils::Instance().SetPopupNotify(false);
 }
 
 bool CAppDelegate::ApplicationDidFinishLaunching() {

@@ -17,7 +17,7 @@ public:
     using ShowFirstScene = std::function<void()>;
 
     // Installs the content-file reader, so that every file read from here on comes back
-    // deciphered.
+    // deciphered, and keeps failed reads from raising alert boxes.
     explicit CAppDelegate(ShowFirstScene showFirstScene);
 
     // Returns false only when no view exists and none can be made (nothing could be drawn).

@@ -1,6 +1,9 @@
 // CMessageMgr: dispatches the host's messages (the message entry point) to the observers
 // that registered for their id. Observers are plain pointers, one entry each, ordered by
 // address; each observer leaves before it is destroyed.
+//
+// CMessageNotify has no virtual destructor: observers are never deleted through it. An
+// observer that has no other polymorphic base with a virtual destructor is declared final.
 #pragma once
 
 #include <cstdint>

@@ -50,7 +50,8 @@ bool CServerConfig::IsHttpUrl(const std::string& url) {
     }
     for (char c : url) {
         const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b == 0x7F) {
+        // "," separates the address from the destination in the download command.
+        if (b <= 0x20 || b == 0x7F || c == ',') {
             return false;
         }
     }

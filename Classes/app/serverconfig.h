@@ -31,8 +31,8 @@ public:
     // "&os=android", "&type=" content type.
     std::string GetCommonQuery() const;
 
-    // True for "http://host..." or "https://host..." with a host part and no blank or
-    // control byte anywhere.
+    // True for "http://host..." or "https://host..." with a host part and no blank, control
+    // byte or "," anywhere.
     static bool IsHttpUrl(const std::string& url);
 
 private:

@@ -27,8 +27,9 @@ TEST_F(ServerConfigTest, OverridesTakeHttpAddressesAndEndThemWithASlash) {
     EXPECT_TRUE(config.SetWebRoot("http://127.0.0.1:9000/"));
     EXPECT_EQ(config.GetWebRoot(), "http://127.0.0.1:9000/");
 
-    for (const char* refused : {"", "ftp://example.org/", "file:///etc/", "http://",
-                                "https:///path", "http://a b/", "http://x/\n", "example.org/"}) {
+    for (const char* refused :
+         {"", "ftp://example.org/", "file:///etc/", "http://", "https:///path", "http://a b/",
+          "http://x/\n", "http://x/a,b/", "example.org/"}) {
         EXPECT_FALSE(config.SetServerBase(refused)) << refused;
         EXPECT_FALSE(config.SetWebRoot(refused)) << refused;
     }

@@ -137,6 +137,7 @@ TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
 TEST_F(NativeEntryTest, TheLaunchMadeEveryFileReadDecipherContentFiles) {
     duo_test::WriteContentFile(*dir_ / "note.txt.cpt", "plain words");
     EXPECT_EQ(engine::FileUtils::Instance().GetStringFromFile("note.txt.cpt"), "plain words");
+    EXPECT_FALSE(engine::FileUtils::Instance().IsPopupNotify()) << "a missing file shows nothing";
 }
 
 TEST_F(NativeEntryTest, LaterInitialisationsRebuildTexturesAndFlipTheRestoreFlag) {
