@@ -15,15 +15,21 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "scenes/basescene.h"
+#include "scenes/companyscene.h"
 #include "storage/storagedata.h"
 
 namespace {
+
+template <typename T>
+engine::Scene* Make(CSceneCallBack* callback) {
+    return engine::CreateAutoreleased<T>(callback);
+}
 
 // The end-code table, in one place: a scene joins the game by filling in its maker.
 // The catalogue reports the page "level", as the level selection does.
 constexpr CSceneMgr::Route kRoutes[] = {
     {CSceneMgr::kLaunchCode, "start", false, nullptr},
-    {0, "company", false, nullptr},
+    {0, "company", false, &Make<CCompanyScene>},
     {2, "main", true, nullptr},
     {3, "play", true, nullptr},
     {4, "level", true, nullptr},
@@ -70,7 +76,7 @@ void CSceneMgr::Run() {
     ShowStart();
 }
 
-void CSceneMgr::OnSceneEnd(CBaseScene* /*scene*/, int32_t code, int32_t /*param*/) {
+void CSceneMgr::OnSceneEnd(engine::Scene* /*scene*/, int32_t code, int32_t /*param*/) {
     SetPlayTime();
     ShowCode(code);
 }
@@ -117,7 +123,7 @@ void CSceneMgr::Show(const Route& route) {
     }
     Analytics::Page(route.page);
     // The engine takes the scene over; the maker's reference goes with the autorelease pool.
-    CBaseScene* scene = route.create(this);
+    engine::Scene* scene = route.create(this);
     RunScene(scene);
 }
 

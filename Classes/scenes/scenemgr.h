@@ -15,13 +15,12 @@
 namespace engine {
 class Scene;
 }
-class CBaseScene;
 
 // Where a scene reports that it is done; called once per scene. Not an owner: callbacks are
 // never deleted through this interface.
 class CSceneCallBack {
 public:
-    virtual void OnSceneEnd(CBaseScene* scene, int32_t code, int32_t param) = 0;
+    virtual void OnSceneEnd(engine::Scene* scene, int32_t code, int32_t param) = 0;
 
 protected:
     ~CSceneCallBack() = default;
@@ -39,7 +38,7 @@ public:
         int32_t code;
         const char* page;
         bool offersReward;
-        CBaseScene* (*create)(CSceneCallBack* callback);
+        engine::Scene* (*create)(CSceneCallBack* callback);
     };
 
     static CSceneMgr& Instance();
@@ -52,7 +51,7 @@ public:
 
     // Adds the play time so far, then shows the scene for the code; param is not used. A code
     // without a scene leaves the ended scene on screen.
-    void OnSceneEnd(CBaseScene* scene, int32_t code, int32_t param) override;
+    void OnSceneEnd(engine::Scene* scene, int32_t code, int32_t param) override;
     // Going to the background counts the play time; coming back restarts the count, so
     // time in the background is not played time.
     void OnEnterBackGroundChanged(bool background) override;

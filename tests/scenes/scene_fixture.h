@@ -4,10 +4,14 @@
 // game sends to the host recorded.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "scenes/scenemgr.h"
 #include "storage/options.h"
 #include "storage/storagedata.h"
 #include "support/alert_recorder.h"
@@ -15,6 +19,18 @@
 #include "support/game_files.h"
 
 namespace scenes_test {
+
+// Stands in for the scene manager: records every end a scene reports.
+class EndLog : public CSceneCallBack {
+public:
+    virtual ~EndLog() = default;
+    void OnSceneEnd(engine::Scene* scene, int32_t code, int32_t /*param*/) override {
+        scenes.push_back(scene);
+        codes.push_back(code);
+    }
+    std::vector<engine::Scene*> scenes;
+    std::vector<int32_t> codes;
+};
 
 class SceneFixture : public engine_test::EngineFixture {
 protected:
@@ -36,8 +52,18 @@ protected:
         engine::Clock::Unfix();
     }
 
+    // Puts the scene on stage (one frame).
+    template <typename T>
+    T* Show() {
+        T* scene = engine::CreateAutoreleased<T>(&ends_);
+        RunScene(scene);
+        Step();
+        return scene;
+    }
+
     duo_test::GameFiles files_;
     duo_test::AlertRecorder alerts_;
+    EndLog ends_;
 };
 
 }  // namespace scenes_test

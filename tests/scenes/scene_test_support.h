@@ -19,7 +19,7 @@
 namespace scene_test {
 
 struct End {
-    CBaseScene* scene;
+    engine::Scene* scene;
     int32_t code;
     int32_t param;
     bool operator==(const End&) const = default;
@@ -28,7 +28,7 @@ struct End {
 class EndRecorder : public CSceneCallBack {
 public:
     virtual ~EndRecorder() = default;
-    void OnSceneEnd(CBaseScene* scene, int32_t code, int32_t param) override {
+    void OnSceneEnd(engine::Scene* scene, int32_t code, int32_t param) override {
         ends.push_back({scene, code, param});
     }
     std::vector<End> ends;

@@ -38,7 +38,7 @@ public:
     std::vector<int> values;
 };
 
-CBaseScene* MakeCounting(CSceneCallBack* callback) {
+engine::Scene* MakeCounting(CSceneCallBack* callback) {
     return engine::CreateAutoreleased<CountingScene>(callback);
 }
 
