@@ -64,7 +64,9 @@ struct ScaleCase {
     float scaleY;
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.width << 'x' << c.height; }
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.width << 'x' << c.height;
+}
 
 class ScreenScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
