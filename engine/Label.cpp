@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FontCache.h"
 #include "engine/GLView.h"
+#include "engine/RenderDevice.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -114,6 +115,7 @@ std::vector<std::string> Label::WrapLines(TTF_Font* font, float maxWidthPixels) 
 void Label::Layout() {
     const float scale = PixelScale();
     renderedScale_ = scale;
+    renderedWithoutDevice_ = RenderDevice::Instance().GetSDLRenderer() == nullptr;
     texture_.Reset();
     TTF_Font* font = FontCache::Instance().GetFont(
         fontFile_, std::max(1, static_cast<int>(std::lround(fontSize_ * scale))));
@@ -182,7 +184,9 @@ void Label::Layout() {
 
 void Label::Visit(Renderer& renderer, const AffineTransform& parentTransform,
                   uint32_t parentFlags) {
-    if (IsVisible() && PixelScale() != renderedScale_) {
+    const bool deviceArrived =
+        renderedWithoutDevice_ && RenderDevice::Instance().GetSDLRenderer() != nullptr;
+    if (IsVisible() && (deviceArrived || PixelScale() != renderedScale_)) {
         Layout();
     }
     Node::Visit(renderer, parentTransform, parentFlags);

@@ -42,8 +42,9 @@ public:
     // The rendered text (null for an empty text); its pixels are the window's pixels.
     Texture* GetTexture() const { return texture_.Get(); }
 
-    // Renders the glyphs again first when the window's pixel scale changed, so that the new
-    // content size is in place before the transform is taken.
+    // Renders the glyphs again first when the window's pixel scale changed (or a render
+    // device appeared since the text was set), so that the new content size is in place
+    // before the transform is taken.
     void Visit(Renderer& renderer, const AffineTransform& parentTransform,
                uint32_t parentFlags) override;
     void Draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
@@ -65,6 +66,7 @@ private:
     TextHAlignment alignment_ = TextHAlignment::Left;
     Size dimensions_;
     float renderedScale_ = 0.0f;
+    bool renderedWithoutDevice_ = false;
     RefPtr<Texture> texture_;
     QuadCommand command_;
 };

@@ -38,6 +38,7 @@ void EngineFixture::SetUp() {
 
 void EngineFixture::TearDown() {
     engine::Director::Instance().StartAnimation();
+    engine::Director::Instance().SetDisplayStats(false);
     engine::Director::Instance().Reset();
     if (!tempDir_.empty()) {
         std::error_code ignored;
