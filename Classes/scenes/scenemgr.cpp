@@ -16,6 +16,8 @@
 #include "engine/Scene.h"
 #include "scenes/basescene.h"
 #include "scenes/companyscene.h"
+#include "scenes/mainscene.h"
+#include "scenes/startscene.h"
 #include "storage/storagedata.h"
 
 namespace {
@@ -28,9 +30,9 @@ engine::Scene* Make(CSceneCallBack* callback) {
 // The end-code table, in one place: a scene joins the game by filling in its maker.
 // The catalogue reports the page "level", as the level selection does.
 constexpr CSceneMgr::Route kRoutes[] = {
-    {CSceneMgr::kLaunchCode, "start", false, nullptr},
+    {CSceneMgr::kLaunchCode, "start", false, &Make<CStartScene>},
     {0, "company", false, &Make<CCompanyScene>},
-    {2, "main", true, nullptr},
+    {2, "main", true, &Make<CMainScene>},
     {3, "play", true, nullptr},
     {4, "level", true, nullptr},
     {6, "level", true, nullptr},

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "content/framemgr.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
 #include "scenes/scenemgr.h"
 #include "storage/options.h"
 #include "storage/storagedata.h"
@@ -39,6 +41,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         engine::FileUtils::Instance().AddSearchPath(DUO_RESOURCES_DIR "/");
+        // Other tests of this program may have emptied the frame cache.
+        engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile(CFrameMgr::kSheet,
+                                                                     CFrameMgr::kSheetTexture);
         engine::Clock::Fix(kNow);
         CGOptions::Instance().SetFileName("options.dat");
         CGOptions::Instance().Load();

@@ -1,0 +1,342 @@
+#include "scenes/startscene.h"
+
+#include <cstdlib>
+
+#include "app/audio.h"
+#include "app/command.h"
+#include "app/enviroment.h"
+#include "app/serverconfig.h"
+#include "content/downloadmgr.h"
+#include "content/filepackage.h"
+#include "content/imagepackage.h"
+#include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Touch.h"
+#include "scenes/featureditem.h"
+#include "scenes/iconwithlabel.h"
+#include "scenes/pagelabel.h"
+#include "scenes/startitem.h"
+#include "storage/ini.h"
+
+namespace {
+
+constexpr int kIconsTexture = 512;
+constexpr int kTimerId = 1;
+constexpr size_t kMaxStoreIdLength = 255;
+const engine::Vec2 kStartItemAt(22.0f, 409.0f);
+const engine::Vec2 kFeaturedAt(307.0f, 210.0f);
+const engine::Vec2 kPageLabelAt(935.0f, 20.0f);
+
+bool IsStoreIdByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+}
+
+FeatredItemInfo InfoOf(const CRecord& record) {
+    return {record.ToString("icon"), record.ToString("name"), record.ToString("info"),
+            record.ToString("appid")};
+}
+
+}  // namespace
+
+CStartScene::CStartScene(CSceneCallBack* callback)
+    : CBaseScene(callback, kBackground, false, true, false),
+      iconsPack_(std::make_unique<CImagePackages>(kIconsTexture, kIconsTexture, true)) {
+    engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile(kSheet, kSheetTexture);
+    BuildWindow();
+    CStartItem* startItem = CStartItem::Create([this](engine::Ref* sender) { OnStart(sender); });
+    startItem->SetPosition(kStartItemAt);
+    AddChild(startItem);
+
+    int version = 0;
+    const int icons = Init(CEnviroment::Instance().GetSelfStorageDir() + "More/", &version);
+    if (icons < 1) {
+        Init("", nullptr);
+    }
+    Download(version);
+    CTimerMgr::Instance().addTimer(this, kTimerId, kPageSeconds);
+}
+
+CStartScene::~CStartScene() {
+    CTimerMgr::Instance().delTimer(this);
+    engine::SpriteFrameCache::Instance().RemoveSpriteFramesFromFile(kSheet);
+}
+
+void CStartScene::BuildWindow() {
+    engine::Sprite* background = GetBackground();
+    if (background == nullptr) {
+        return;
+    }
+    backgroundRect_ = engine::Rect(background->GetPosition(), background->GetContentSize());
+    strip_ = engine::Node::Create();
+    strip_->SetPosition(kStripX, kStripY);
+    background->AddChild(strip_);
+    engine::Texture* texture = background->GetTexture();
+    if (texture == nullptr) {
+        return;
+    }
+    const engine::Size size = texture->GetContentSize();
+    const float top = size.height - kWindow.GetMaxY();
+    const engine::Rect covers[] = {
+        {0.0f, top, kWindow.GetMinX(), kWindow.size.height},
+        {kWindow.GetMaxX(), top, size.width - kWindow.GetMaxX(), kWindow.size.height},
+    };
+    for (const engine::Rect& cover : covers) {
+        engine::Sprite* piece = engine::Sprite::CreateWithTexture(texture, cover);
+        if (piece == nullptr) {
+            continue;
+        }
+        piece->SetAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        piece->SetPosition(cover.origin.x, kWindow.GetMinY());
+        background->AddChild(piece);
+    }
+}
+
+void CStartScene::OnClose() {}
+
+void CStartScene::OnStart(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    ShowScene(kStartCode, 0);
+}
+
+void CStartScene::OnFeatured(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    if (featuredIndex_ < 0 || featuredIndex_ >= static_cast<int>(featured_.size())) {
+        return;
+    }
+    const std::string& appid = featured_[static_cast<size_t>(featuredIndex_)].appid;
+    SendCommand("openstore", appid);
+    Analytics::Event("StartGame", 0, appid);
+}
+
+void CStartScene::onTime(int /*id*/) {
+    // A finger on the strip holds it: the page must not change under the drag.
+    const bool dragging = touch_.IsInRecord() && touch_.GetTag() == 1;
+    if (!pagingStopped_ && !dragging) {
+        NextPage();
+    }
+    if (featuredItem_ != nullptr && !featured_.empty()) {
+        ShowFeatured((featuredIndex_ + 1) % static_cast<int>(featured_.size()));
+    }
+}
+
+void CStartScene::ShowFeatured(int index) {
+    featuredIndex_ = index;
+    const FeatredItemInfo& info = featured_[static_cast<size_t>(index)];
+    if (engine::Sprite* sprite = iconsPack_->CreateSprite(info.icon)) {
+        featuredItem_->Set(sprite, info.name, info.info);
+    }
+}
+
+void CStartScene::ClearLists() {
+    featured_.clear();
+    featuredIndex_ = 0;
+    for (CIconWithLabel* icon : icons_) {
+        icon->RemoveFromParent();
+    }
+    icons_.clear();
+    if (pageLabel_ != nullptr) {
+        pageLabel_->RemoveFromParent();
+        pageLabel_ = nullptr;
+    }
+    if (featuredItem_ != nullptr) {
+        featuredItem_->RemoveFromParent();
+        featuredItem_ = nullptr;
+    }
+    pageCount_ = 0;
+    curPage_ = 0;
+    // Pictures of an archive given up on must not stand in for the next one's.
+    iconsPack_ = std::make_unique<CImagePackages>(kIconsTexture, kIconsTexture, true);
+}
+
+int CStartScene::Init(const std::string& dir, int* version) {
+    ClearLists();
+    CFilePackage archive;
+    if (!archive.Load(GetFileName(dir, kArchive))) {
+        return 0;
+    }
+    CIni list(&archive, "zzz.txt");
+    if (CSection* info = list.GetSection("Info"); version != nullptr && info != nullptr) {
+        if (const CRecord* first = info->First()) {
+            *version = first->ToInt("version");
+        }
+    }
+    CSection* games = list.GetSection("Games");
+    if (games == nullptr) {
+        return 0;
+    }
+    for (const CRecord& record : games->Records()) {
+        const FeatredItemInfo info = InfoOf(record);
+        iconsPack_->Add(&archive, info.icon);
+        if (IsAdvertised(info.appid) && info.Check()) {
+            featured_.push_back(info);
+        }
+    }
+    for (const CRecord& record : games->Records()) {
+        const FeatredItemInfo info = InfoOf(record);
+        if (!IsAdvertised(info.appid)) {
+            continue;
+        }
+        CIconWithLabel* icon =
+            CIconWithLabel::Create(iconsPack_.get(), info.icon, info.name, info.appid);
+        if (!icon->IsOk() || strip_ == nullptr) {
+            continue;
+        }
+        strip_->AddChild(icon);
+        icon->SetPosition(kIconSpacing * static_cast<float>(icons_.size()), 0.0f);
+        icons_.push_back(icon);
+    }
+    const int count = static_cast<int>(icons_.size());
+    pageCount_ = (count + kIconsPerPage - 1) / kIconsPerPage;
+    pageLabel_ = CPageLabel::Create("start_point", pageCount_);
+    pageLabel_->SetPosition(kPageLabelAt);
+    AddChild(pageLabel_);
+    ShowPage(0);
+    if (!featured_.empty()) {
+        featuredIndex_ = static_cast<int32_t>(lrand48() % static_cast<long>(featured_.size()));
+        const FeatredItemInfo& shown = featured_[static_cast<size_t>(featuredIndex_)];
+        if (engine::Sprite* sprite = iconsPack_->CreateSprite(shown.icon)) {
+            featuredItem_ =
+                CFeaturedItem::Create([this](engine::Ref* sender) { OnFeatured(sender); }, sprite,
+                                      shown.name, shown.info);
+            AddMenuItem(featuredItem_, kFeaturedAt);
+        }
+    }
+    return count;
+}
+
+bool& CStartScene::RequestPending() {
+    static bool pending = true;
+    return pending;
+}
+
+bool CStartScene::IsRequestPending() {
+    return RequestPending();
+}
+
+void CStartScene::Download(int version) {
+    if (!RequestPending()) {
+        return;
+    }
+    RequestPending() = false;
+    CDownloadMgr::Instance().Download(
+        MoreGamesUrl(version), CEnviroment::Instance().GetSelfStorageDir() + "More/more.zip");
+}
+
+std::string CStartScene::MoreGamesUrl(int version) {
+    const CServerConfig& server = CServerConfig::Instance();
+    return server.GetWebRoot() + "more/start.php?" + server.GetCommonQuery() +
+           "&version=" + std::to_string(version);
+}
+
+void CStartScene::ShowPage(int page) {
+    if (page >= 0 && page < pageCount_) {
+        curPage_ = page;
+    }
+    if (strip_ != nullptr) {
+        strip_->SetPositionX(kStripX - kPageWidth * static_cast<float>(curPage_));
+    }
+    if (pageLabel_ != nullptr) {
+        pageLabel_->ShowPage(curPage_);
+    }
+}
+
+void CStartScene::NextPage() {
+    ShowPage(curPage_ + 1 < pageCount_ ? curPage_ + 1 : 0);
+}
+
+std::string CStartScene::GetFileName(const std::string& dir, const std::string& name) const {
+    if (!dir.empty()) {
+        return dir + name;
+    }
+    return engine::FileUtils::Instance().FullPathForFilename(name);
+}
+
+bool CStartScene::IsMe(const std::string& appid) const {
+    return appid == CEnviroment::Instance().GetAppID();
+}
+
+bool CStartScene::IsStoreId(const std::string& appid) {
+    if (appid.empty() || appid.size() > kMaxStoreIdLength) {
+        return false;
+    }
+    for (const char c : appid) {
+        if (!IsStoreIdByte(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CStartScene::IsAdvertised(const std::string& appid) const {
+    return IsStoreId(appid) && !IsMe(appid);
+}
+
+engine::Vec2 CStartScene::Convert(engine::Vec2 point, const engine::Rect& rect) {
+    return engine::Vec2(point.x - rect.origin.x + rect.size.width / 2.0f,
+                        point.y - rect.origin.y + rect.size.height / 2.0f);
+}
+
+bool CStartScene::OnTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
+    if (!touch_.Beg(0, touch)) {
+        return false;
+    }
+    const engine::Vec2 at = Convert(touch_.GetStart(), backgroundRect_);
+    if (strip_ != nullptr && at.x >= kWindow.GetMinX() && at.x < kWindow.GetMaxX() &&
+        at.y >= kWindow.GetMinY() && at.y < kWindow.GetMaxY()) {
+        touch_.SetTag(1);
+        dragStartX_ = static_cast<int32_t>(strip_->GetPositionX());
+    }
+    return true;
+}
+
+void CStartScene::OnTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
+    if (touch_.Record(touch) && touch_.GetTag() == 1) {
+        strip_->SetPositionX(static_cast<float>(dragStartX_) + touch_.GetCurrent().x -
+                             touch_.GetStart().x);
+    }
+}
+
+void CStartScene::OnTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
+    if (!touch_.End(touch) || touch_.GetTag() != 1) {
+        return;
+    }
+    if (touch_.MaxDistance() >= kSwipeDistance) {
+        OnSwipeEnded();
+    } else {
+        OnTap();
+    }
+}
+
+void CStartScene::OnTouchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
+    if (touch_.End(touch) && touch_.GetTag() == 1) {
+        ShowPage(curPage_);
+    }
+}
+
+void CStartScene::OnSwipeEnded() {
+    const float dx = touch_.GetCurrent().x - touch_.GetStart().x;
+    if (dx <= -kSwipeDistance) {
+        ShowPage(curPage_ + 1);
+        pagingStopped_ = true;
+    } else if (dx >= kSwipeDistance) {
+        ShowPage(curPage_ - 1);
+        pagingStopped_ = true;
+    } else {
+        ShowPage(curPage_);
+    }
+}
+
+void CStartScene::OnTap() {
+    const engine::Vec2 onStrip =
+        Convert(touch_.GetCurrent(), backgroundRect_) - strip_->GetPosition();
+    for (size_t k = 0; k < icons_.size(); ++k) {
+        CIconWithLabel* icon = icons_[k];
+        const engine::Rect rect(icon->GetPosition(), icon->GetContentSize());
+        if (icon->IsIn(Convert(onStrip, rect))) {
+            SendCommand("openstore", icon->GetData());
+            Analytics::Event("StartGame", static_cast<int>(k), icon->GetData());
+            return;
+        }
+    }
+}
