@@ -160,6 +160,25 @@ TEST_F(SceneMgrTest, ShowingARouteReportsItsPageAndRunsTheScene) {
     EXPECT_EQ(Pages(), (std::vector<std::string>{"test", "again"}));
 }
 
+TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
+    TestSceneMgr manager;
+    for (int32_t code : {0, 2, 3, 4, 6, 7}) {
+        const CSceneMgr::Route* route = CSceneMgr::FindRoute(code);
+        if (route->create == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(code);
+        manager.Show({42, "test", false, &MakeCounting});
+        Step();
+        engine::Scene* ended = manager.GetCurScene();
+        alerts_.alerts.clear();
+        manager.OnSceneEnd(ended, code, 0);
+        EXPECT_EQ(Pages(), std::vector<std::string>{route->page});
+        Step();
+        EXPECT_NE(manager.GetCurScene(), ended);
+    }
+}
+
 TEST_F(SceneMgrTest, CodesWithoutASceneLeaveTheEndedSceneOnScreen) {
     TestSceneMgr manager;
     std::vector<int32_t> codes = {1, 5, 8, 99, -3};
