@@ -39,9 +39,9 @@ void LinearToLab(double r, double g, double b, float out[3]) {
 
 void PixelLab(const uint8_t* rgb, float normal[3], float deutan[3]) {
     const auto& lin = LinearTable();
-    const double r = lin[rgb[0]];
-    const double g = lin[rgb[1]];
-    const double b = lin[rgb[2]];
+    const double r = static_cast<double>(lin[rgb[0]]);
+    const double g = static_cast<double>(lin[rgb[1]]);
+    const double b = static_cast<double>(lin[rgb[2]]);
     LinearToLab(r, g, b, normal);
     const double dr = std::clamp(0.367322 * r + 0.860646 * g - 0.227968 * b, 0.0, 1.0);
     const double dg = std::clamp(0.280085 * r + 0.672501 * g + 0.047413 * b, 0.0, 1.0);
