@@ -12,7 +12,7 @@ endforeach()
 
 file(GLOB shots RELATIVE "${work}/first/shots" "${work}/first/shots/*.png")
 list(SORT shots)
-if(NOT shots STREQUAL "after-background.png;after-context-loss.png;start.png")
+if(NOT shots STREQUAL "after-background.png;after-context-loss.png;splash.png;start.png")
   e2e_fail("unexpected screenshots: ${shots}")
 endif()
 foreach(shot IN LISTS shots)
