@@ -330,7 +330,7 @@ void ProgressBar(std::vector<Frame>& out) {
 }
 
 void MessageBox(std::vector<Frame>& out) {
-    out.push_back(Make("messagebox.png", 620, 400, [](cairo_t* cr, double w, double h) {
+    out.push_back(Make("messagebox.png", 740, 400, [](cairo_t* cr, double w, double h) {
         SoftShadow(cr, 12, 10, w - 24, h - 24, 34, 10, 0.45);
         RoundedRect(cr, 10, 8, w - 20, h - 20, 34);
         SetColor(cr, palette::kInk);
