@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "game/rewarddialog.h"
 #include "scenes/basescene.h"
 #include "scenes/companyscene.h"
 #include "scenes/mainscene.h"
@@ -127,6 +128,9 @@ void CSceneMgr::Show(const Route& route) {
     // The engine takes the scene over; the maker's reference goes with the autorelease pool.
     engine::Scene* scene = route.create(this);
     RunScene(scene);
+    if (route.offersReward) {
+        CRewardDialog::CreateInstance(scene);
+    }
 }
 
 void CSceneMgr::RunScene(engine::Scene* scene) {

@@ -8,7 +8,7 @@
 #include "engine/KeyCode.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 #include "support/input_helpers.h"
 #include "ui/rect.h"
 

@@ -8,7 +8,7 @@
 #include "content/filepackage.h"
 #include "content/imagepackage.h"
 #include "engine/SpriteFrameCache.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 

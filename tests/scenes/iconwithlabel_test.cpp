@@ -5,7 +5,7 @@
 #include "content/filepackage.h"
 #include "content/imagepackage.h"
 #include "engine/Label.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/KeyCode.h"
 #include "engine/Label.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 #include "support/input_helpers.h"
 #include "support/ui_art.h"
 

@@ -5,7 +5,7 @@
 #include "content/framemgr.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 

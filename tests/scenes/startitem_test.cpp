@@ -6,7 +6,7 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 #include "support/input_helpers.h"
 #include "ui/menuitemframe.h"
 

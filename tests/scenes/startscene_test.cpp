@@ -13,7 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 #include "scenes/featureditem.h"
 #include "scenes/iconwithlabel.h"
 #include "scenes/pagelabel.h"
