@@ -33,6 +33,10 @@ CIconWithLabel::CIconWithLabel(ImagePackageInterface* pack, const std::string& i
     if (caption != nullptr) {
         caption->SetAnchorPoint(engine::Vec2(0.5f, 1.0f));
         caption->SetPosition(size.width / 2.0f, -kCaptionGap);
+        const float width = caption->GetContentSize().width;
+        if (width > kCaptionMaxWidth) {
+            caption->SetScale(kCaptionMaxWidth / width);
+        }
         AddChild(caption);
     }
     const CEnviroment& env = CEnviroment::Instance();

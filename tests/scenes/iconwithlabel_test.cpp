@@ -36,6 +36,22 @@ TEST_F(IconWithLabelTest, SpansTheIconWithTheCaptionUnderneath) {
     EXPECT_EQ(caption->GetAnchorPoint(), engine::Vec2(0.5f, 1.0f));
 }
 
+TEST_F(IconWithLabelTest, ALongCaptionIsShrunkToItsPlaceOnTheStrip) {
+    for (const char* name : {"Ready\\255 Set\\255 Bake!", "Tiny"}) {
+        CIconWithLabel* item = CIconWithLabel::Create(&pack_, "app0.png", name, "a");
+        const auto* caption = dynamic_cast<const engine::Label*>(item->GetChildren()[1].Get());
+        ASSERT_NE(caption, nullptr);
+        const float shown = caption->GetContentSize().width * caption->GetScaleX();
+        EXPECT_LE(shown, CIconWithLabel::kCaptionMaxWidth + 0.01f) << name;
+        EXPECT_EQ(caption->GetScaleX(), caption->GetScaleY()) << name;
+        if (caption->GetContentSize().width <= CIconWithLabel::kCaptionMaxWidth) {
+            EXPECT_EQ(caption->GetScaleX(), 1.0f) << name;
+        } else {
+            EXPECT_FLOAT_EQ(shown, CIconWithLabel::kCaptionMaxWidth) << name;
+        }
+    }
+}
+
 TEST_F(IconWithLabelTest, TellsPointsOnTheIconFromPointsBesideIt) {
     CIconWithLabel* item = CIconWithLabel::Create(&pack_, "app0.png", "A", "a");
     for (engine::Vec2 in : {engine::Vec2(0, 0), engine::Vec2(64, 64), engine::Vec2(128, 128)}) {
