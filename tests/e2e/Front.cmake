@@ -1,0 +1,70 @@
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+# The front of the game from a fresh storage folder: start scene, splash, main menu, reward.
+e2e_fresh_dir(work)
+set(storage "${work}/storage")
+e2e_run(run --headless --storage "${storage}" --screenshots "${work}/shots"
+        --script "${SCRIPTS}/front.script")
+if(NOT run_CODE EQUAL 0)
+  e2e_fail("the run failed (${run_CODE}):\n${run_ERR}")
+endif()
+
+# Every state has its picture. The last one is optional: a host may end the run on "exit".
+foreach(shot 01-start 02-start-second-page 03-start-last-page 04-splash 05-main-menu-reward
+             06-main-menu 07-switches-off 08-after-back)
+  set(file "${work}/shots/${shot}.png")
+  if(NOT EXISTS "${file}")
+    if(shot STREQUAL "08-after-back")
+      continue()
+    endif()
+    e2e_fail("no screenshot ${shot}.png")
+  endif()
+  file(READ "${file}" magic LIMIT 8 HEX)
+  if(NOT magic STREQUAL "89504e470d0a1a0a")
+    e2e_fail("${shot}.png is not a PNG file")
+  endif()
+endforeach()
+
+# What the game told the host, in order: the pages, the once-per-run requests, the exit.
+file(READ "${storage}/host-commands.log" log)
+set(expected
+  "@analytics_page@ start"
+  "@download@ [^\n]*more/start\\.php\\?app=${APP_ID}&[^\n]*&version=[0-9]+,"
+  "@analytics_page@ company"
+  "@analytics_page@ main"
+  "@analytics_event@ Record,info,XP=0\\|magnifier=[0-9]+\\|"
+  "@cmd@ exit\\\\x01\\\\x02faq")
+set(rest "${log}")
+foreach(line IN LISTS expected)
+  string(REGEX MATCH "${line}[^\n]*\n" found "${rest}")
+  if(NOT found)
+    e2e_fail("the host was not told \"${line}\" (in this order); the log:\n${log}")
+  endif()
+  string(FIND "${rest}" "${found}" at)
+  string(LENGTH "${found}" length)
+  math(EXPR at "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
+string(REGEX MATCHALL "@download@[^\n]*more/start" requests "${log}")
+list(LENGTH requests count)
+if(NOT count EQUAL 1)
+  e2e_fail("the more-games list was asked for ${count} times")
+endif()
+
+# Both switches went off and were saved at once.
+file(READ "${storage}/files/options.dat" options HEX)
+if(NOT options STREQUAL "0000")
+  e2e_fail("options.dat holds ${options}, not music and sound off")
+endif()
+
+# The reward was saved with the (fixed) clock of the run: 1700000000 and a few seconds.
+set(save "${storage}/${APP_ID}/save.dat")
+file(SIZE "${save}" size)
+if(NOT size EQUAL 2088)
+  e2e_fail("save.dat has ${size} bytes")
+endif()
+file(READ "${save}" rewardTime OFFSET 24 LIMIT 4 HEX)
+if(NOT rewardTime MATCHES "^..f15365$")
+  e2e_fail("the reward time in save.dat is ${rewardTime}")
+endif()
+file(REMOVE_RECURSE "${work}")
