@@ -8,8 +8,8 @@
 #include "engine/KeyCode.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "support/scene_fixture.h"
 #include "support/input_helpers.h"
+#include "support/scene_fixture.h"
 #include "ui/rect.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/KeyCode.h"
 #include "engine/Label.h"
-#include "support/scene_fixture.h"
 #include "support/input_helpers.h"
+#include "support/scene_fixture.h"
 #include "support/ui_art.h"
 
 namespace {

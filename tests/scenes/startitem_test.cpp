@@ -6,8 +6,8 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "support/scene_fixture.h"
 #include "support/input_helpers.h"
+#include "support/scene_fixture.h"
 #include "ui/menuitemframe.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
-#include "support/scene_fixture.h"
 #include "scenes/featureditem.h"
 #include "scenes/iconwithlabel.h"
 #include "scenes/pagelabel.h"
 #include "storage/ini.h"
 #include "support/input_helpers.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
