@@ -2,7 +2,7 @@
 // paths as a player's input. See "Headless scripts" in the README for the language.
 //
 //   tap X Y                      touch down and up at a design point (two frames)
-//   drag X1 Y1 X2 Y2 FRAMES      touch down, move over FRAMES frames, lift (FRAMES + 1 frames)
+//   drag X1 Y1 X2 Y2 FRAMES      touch down, FRAMES equal moves, lift (FRAMES + 2 frames)
 //   key NAME                     press and release a key: back, backspace (two frames)
 //   wait N | wait Ss             N frames, or S seconds of game time (S may have fractions)
 //   screenshot NAME              the current frame as NAME.png in the screenshots folder
