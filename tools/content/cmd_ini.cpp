@@ -1,5 +1,4 @@
 // ini: prints the sections and records of a text-record file, sealed or plain.
-#include <climits>
 #include <cstdio>
 
 #include "command.h"
@@ -10,37 +9,24 @@
 namespace {
 
 constexpr const char* kUsage = "ini FILE [--key-hex HEX | --user-id TEXT]";
+constexpr const char* kHelp =
+    "Prints the sections and records of a text-record file as the game parses it,\none "
+    "record per line with its keys in order. A file sealed with the key (the\ncontent key "
+    "unless an option of seal gives another) is deciphered first;\nanything else is read as "
+    "plain text.\n";
 
 int PrintIni(const std::vector<std::string>& given) {
-    if (tool::WantsHelp(given)) {
-        std::printf(
-            "usage: duo-content %s\n\nPrints the sections and records of a text-record file "
-            "as the game parses it,\none record per line with its keys in order. A file sealed "
-            "with the key (the\ncontent key unless an option of seal gives another) is "
-            "deciphered first;\nanything else is read as plain text.\n",
-            kUsage);
-        return 0;
+    tool::KeyedInput in;
+    if (auto stop = tool::ReadKeyedInput(given, "ini", kUsage, kHelp, 1, in)) {
+        return *stop;
     }
-    std::vector<std::string> args = given;
-    std::vector<uint8_t> key;
-    std::string error;
-    if (!tool::TakeKeyOption(args, key, error)) {
-        return tool::Fail("ini: " + error);
-    }
-    if (args.size() != 1) {
-        return tool::Fail(std::string("usage: duo-content ") + kUsage);
-    }
-    std::vector<uint8_t> bytes;
-    if (!tool::ReadFile(args[0], bytes) || bytes.size() > static_cast<size_t>(INT_MAX)) {
-        return tool::Fail("ini: cannot read " + args[0]);
-    }
-    std::vector<uint8_t> plain = bytes;
-    const Crypt::bf cipher(key.data(), static_cast<unsigned>(key.size()));
+    std::vector<uint8_t> plain = in.input;
+    const Crypt::bf cipher(in.key.data(), static_cast<unsigned>(in.key.size()));
     const int n = cipher.Decrypt(plain.data(), static_cast<int>(plain.size()));
     if (n >= 0) {
         plain.resize(static_cast<size_t>(n));
     } else {
-        plain = bytes;
+        plain = in.input;
     }
     CIni ini;
     ini.Load(plain.data(), static_cast<int>(plain.size()));

@@ -1,8 +1,11 @@
 #include "sealkey.h"
 
+#include <climits>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "command.h"
 #include "duo_config.h"
 
 namespace tool {
@@ -82,6 +85,30 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 bool WantsHelp(const std::vector<std::string>& args) {
     return args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
+}
+
+std::optional<int> ReadKeyedInput(const std::vector<std::string>& given, const std::string& name,
+                                  const char* usage, const char* help, size_t positional,
+                                  KeyedInput& out) {
+    if (WantsHelp(given)) {
+        std::printf("usage: duo-content %s\n\n%s", usage, help);
+        return 0;
+    }
+    out.args = given;
+    std::string error;
+    if (!TakeKeyOption(out.args, out.key, error)) {
+        return Fail(name + ": " + error);
+    }
+    if (out.args.size() != positional) {
+        return Fail(std::string("usage: duo-content ") + usage);
+    }
+    if (!ReadFile(out.args[0], out.input)) {
+        return Fail(name + ": cannot read " + out.args[0]);
+    }
+    if (out.input.size() > static_cast<size_t>(INT_MAX) - 16) {
+        return Fail(name + ": " + out.args[0] + " is too large");
+    }
+    return std::nullopt;
 }
 
 }  // namespace tool

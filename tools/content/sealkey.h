@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,21 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // True when args is exactly one "--help" or "-h".
 bool WantsHelp(const std::vector<std::string>& args);
+
+// What a keyed subcommand works on: its positional arguments, the key, and the first
+// positional file read whole (never larger than the cipher's int lengths allow).
+struct KeyedInput {
+    std::vector<std::string> args;
+    std::vector<uint8_t> key;
+    std::vector<uint8_t> input;
+};
+
+// The front every keyed subcommand shares: "--help" prints "usage: duo-content USAGE" and
+// help, then the key options, exactly `positional` arguments and the first one read.
+// Returns the exit code to stop with (0 after help, 1 after a one-line message), or nothing
+// when `out` is filled and the command goes on.
+std::optional<int> ReadKeyedInput(const std::vector<std::string>& given, const std::string& name,
+                                  const char* usage, const char* help, size_t positional,
+                                  KeyedInput& out);
 
 }  // namespace tool
