@@ -8,12 +8,15 @@ CRect* CRect::CreateInstance(int w, int h, engine::Color4B colour, bool fill) {
 }
 
 CRect::CRect(int w, int h, engine::Color4B colour, bool fill)
-    : w_(w), h_(h), fill_(fill), colour_(colour) {}
+    : w_(w), h_(h), fill_(fill), colour_(colour) {
+    command_.func = [this] { OnDraw(drawTransform_, drawFlags_); };
+}
 
 void CRect::Draw(engine::Renderer& renderer, const engine::AffineTransform& transform,
                  uint32_t flags) {
     command_.Init(GetGlobalZOrder());
-    command_.func = [this, transform, flags] { OnDraw(transform, flags); };
+    drawTransform_ = transform;
+    drawFlags_ = flags;
     renderer.AddCommand(&command_);
 }
 

@@ -32,6 +32,10 @@ protected:
 
 private:
     engine::CustomCommand command_;
+    // The transform and flags of this frame's draw, copied for the command to use at render
+    // time; keeping them here lets the command's function be set once instead of per frame.
+    engine::AffineTransform drawTransform_;
+    uint32_t drawFlags_ = 0;
     int w_;
     int h_;
     bool fill_;
