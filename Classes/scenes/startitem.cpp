@@ -17,6 +17,7 @@ constexpr const char* kFont = "font.ttf";
 constexpr float kTextSize = 40.0f;
 const engine::Vec2 kIconAt(136.0f, 145.0f);
 const engine::Vec2 kNameAt(390.0f, 175.0f);
+constexpr engine::Color4B kNameColour{31, 42, 68, 255};
 const engine::Vec2 kPlayAt(390.0f, 70.0f);
 
 }  // namespace
@@ -55,12 +56,17 @@ void CStartItem::AddIconAndName() {
     CIni names(&archive, "name.txt");
     CSection* info = names.GetSection("info");
     CRecord* record = info != nullptr ? info->First() : nullptr;
-    if (record != nullptr) {
-        AddCorrected(
-            engine::Label::CreateWithTTF(UnescapeText(record->ToString("name")), kFont, kTextSize,
-                                         engine::Size(), engine::TextHAlignment::Center),
-            kNameAt);
+    if (record == nullptr) {
+        return;
     }
+    engine::Label* name =
+        engine::Label::CreateWithTTF(UnescapeText(record->ToString("name")), kFont, kTextSize,
+                                     engine::Size(), engine::TextHAlignment::Center);
+    if (name != nullptr) {
+        // The panel is pale: the name is written in the art's dark ink to stay readable.
+        name->SetTextColor(kNameColour);
+    }
+    AddCorrected(name, kNameAt);
 }
 
 void CStartItem::AddCorrected(engine::Node* node, engine::Vec2 point) {
