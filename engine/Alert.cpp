@@ -11,7 +11,9 @@ AlertHandler& Handler() {
 }
 }  // namespace
 
-void SetAlertHandler(AlertHandler handler) { Handler() = std::move(handler); }
+void SetAlertHandler(AlertHandler handler) {
+    Handler() = std::move(handler);
+}
 
 void ShowAlert(const std::string& text, const std::string& title) {
     if (Handler()) {

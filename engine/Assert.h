@@ -6,9 +6,9 @@ namespace engine {
 [[noreturn]] void AssertFailed(const char* text, const char* file, int line);
 }
 
-#define DUO_ASSERT(condition, text)                              \
-    do {                                                         \
-        if (!(condition)) {                                      \
-            ::engine::AssertFailed(text, __FILE__, __LINE__);    \
-        }                                                        \
+#define DUO_ASSERT(condition, text)                           \
+    do {                                                      \
+        if (!(condition)) {                                   \
+            ::engine::AssertFailed(text, __FILE__, __LINE__); \
+        }                                                     \
     } while (false)

@@ -31,9 +31,13 @@ FileUtils& FileUtils::Instance() {
 
 FileUtils::FileUtils() : searchPaths_{""} {}
 
-void FileUtils::SetDefaultResourceRoot(const std::string& dir) { defaultRoot_ = WithSlash(dir); }
+void FileUtils::SetDefaultResourceRoot(const std::string& dir) {
+    defaultRoot_ = WithSlash(dir);
+}
 
-void FileUtils::SetSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::SetSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+}
 
 void FileUtils::AddSearchPath(const std::string& path, bool front) {
     if (front) {
@@ -43,7 +47,9 @@ void FileUtils::AddSearchPath(const std::string& path, bool front) {
     }
 }
 
-bool FileUtils::IsAbsolutePath(const std::string& name) { return !name.empty() && name[0] == '/'; }
+bool FileUtils::IsAbsolutePath(const std::string& name) {
+    return !name.empty() && name[0] == '/';
+}
 
 std::string FileUtils::ResolveSearchPath(const std::string& searchPath) const {
     if (IsAbsolutePath(searchPath)) {
@@ -118,6 +124,8 @@ std::string FileUtils::GetStringFromFile(const std::string& name) const {
     return std::string(data.begin(), data.end());
 }
 
-void FileUtils::SetWritablePath(const std::string& dir) { writablePath_ = WithSlash(dir); }
+void FileUtils::SetWritablePath(const std::string& dir) {
+    writablePath_ = WithSlash(dir);
+}
 
 }  // namespace engine

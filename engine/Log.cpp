@@ -15,17 +15,23 @@ LogSink& Sink() {
 
 char LevelLetter(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return 'D';
-        case LogLevel::Info: return 'I';
-        case LogLevel::Warning: return 'W';
-        case LogLevel::Error: return 'E';
+        case LogLevel::Debug:
+            return 'D';
+        case LogLevel::Info:
+            return 'I';
+        case LogLevel::Warning:
+            return 'W';
+        case LogLevel::Error:
+            return 'E';
     }
     return '?';
 }
 
 }  // namespace
 
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+void SetLogSink(LogSink sink) {
+    Sink() = std::move(sink);
+}
 
 void Log(LogLevel level, const char* tag, const char* format, ...) {
     va_list args;

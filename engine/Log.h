@@ -9,7 +9,8 @@ namespace engine {
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-using LogSink = std::function<void(LogLevel level, const std::string& tag, const std::string& text)>;
+using LogSink =
+    std::function<void(LogLevel level, const std::string& tag, const std::string& text)>;
 
 // Replaces the sink; an empty function restores the default one.
 void SetLogSink(LogSink sink);

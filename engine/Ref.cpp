@@ -18,7 +18,9 @@ std::vector<const Ref*>& LiveObjects() {
 }
 }  // namespace
 
-Ref::Ref() { LiveObjects().push_back(this); }
+Ref::Ref() {
+    LiveObjects().push_back(this);
+}
 
 Ref::~Ref() {
     auto& live = LiveObjects();
@@ -48,9 +50,13 @@ Ref* Ref::Autorelease() {
     return this;
 }
 
-size_t Ref::GetLiveObjectCount() { return LiveObjects().size(); }
+size_t Ref::GetLiveObjectCount() {
+    return LiveObjects().size();
+}
 
-std::vector<const Ref*> Ref::GetLiveObjects() { return LiveObjects(); }
+std::vector<const Ref*> Ref::GetLiveObjects() {
+    return LiveObjects();
+}
 
 AutoreleasePool& AutoreleasePool::Instance() {
     // Never destroyed, for the same reason as the live-object list.
@@ -59,7 +65,9 @@ AutoreleasePool& AutoreleasePool::Instance() {
     return *pool;
 }
 
-void AutoreleasePool::AddObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::AddObject(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::Clear() {
     std::vector<Ref*> draining;

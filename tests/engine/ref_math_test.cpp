@@ -30,8 +30,7 @@ TEST(RefTest, PoolFreesWhatNobodyRetainedAndKeepsTheRest) {
 
 TEST(AffineTransformTest, ComposesRightToLeftAndInverts) {
     using engine::AffineTransform;
-    const AffineTransform t =
-        AffineTransform::Translation(10, 20) * AffineTransform::Scaling(2, 3);
+    const AffineTransform t = AffineTransform::Translation(10, 20) * AffineTransform::Scaling(2, 3);
     const engine::Vec2 p = t.Apply({1, 1});
     EXPECT_FLOAT_EQ(p.x, 12);
     EXPECT_FLOAT_EQ(p.y, 23);

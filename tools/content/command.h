@@ -28,6 +28,6 @@ int Fail(const std::string& message);
 
 #define DUO_CONTENT_COMMAND_CAT2(a, b) a##b
 #define DUO_CONTENT_COMMAND_CAT(a, b) DUO_CONTENT_COMMAND_CAT2(a, b)
-#define DUO_CONTENT_COMMAND(name, usage, summary, fn)                     \
+#define DUO_CONTENT_COMMAND(name, usage, summary, fn)                   \
     static const bool DUO_CONTENT_COMMAND_CAT(duo_command_, __LINE__) = \
         ::tool::RegisterCommand(::tool::Command{name, usage, summary, fn})
