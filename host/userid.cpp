@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "cfile.h"
+#include "storage/atomicfile.h"
 
 namespace host {
 
@@ -51,19 +52,8 @@ bool MakeId(std::string& id) {
 }
 
 bool KeepId(const std::string& path, const std::string& id) {
-    const std::string temporary = path + ".tmp";
-    File out(std::fopen(temporary.c_str(), "wb"));
-    if (!out) {
-        return false;
-    }
     const std::string line = id + "\n";
-    bool written = std::fwrite(line.data(), 1, line.size(), out.get()) == line.size();
-    written = std::fclose(out.release()) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return fund::WriteFileAtomically(path, line.data(), line.size());
 }
 
 }  // namespace

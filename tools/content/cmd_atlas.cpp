@@ -2,34 +2,14 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "atlas.h"
 #include "command.h"
+#include "io/pixmap.h"
 #include "sealkey.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -88,51 +68,15 @@ bool ParseArgs(const std::vector<std::string>& args, AtlasArgs& out, std::string
 }
 
 bool LoadPicture(const std::string& path, tool::AtlasPicture& picture, std::string& error) {
-    std::vector<std::uint8_t> bytes;
-    if (!tool::ReadFile(path, bytes) || std::filesystem::is_directory(path)) {
-        error = "atlas: cannot read " + path;
-        return false;
-    }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = bytes.size() > 0x7fffffff
-                          ? nullptr
-                          : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
-                                                  &h, &channels, 4);
-    if (pixels == nullptr) {
-        error = "atlas: " + path + " is not a PNG or JPEG picture";
+    tool::Pixmap pixels;
+    if (std::filesystem::is_directory(path) || !tool::LoadPicture(path, 4, pixels)) {
+        error = "atlas: cannot read " + path + " as a PNG or JPEG picture";
         return false;
     }
     picture.name = tool::FrameNameFor(path);
-    picture.width = w;
-    picture.height = h;
-    picture.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(pixels);
-    return true;
-}
-
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
-// Written beside the target and renamed over it, so a failed run leaves no half file.
-bool WriteWhole(const std::string& path, const void* data, std::size_t size) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out.flush()) {
-            std::filesystem::remove(temp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    picture.width = pixels.width;
+    picture.height = pixels.height;
+    picture.rgba = std::move(pixels.pixels);
     return true;
 }
 
@@ -165,17 +109,18 @@ int Atlas(const std::vector<std::string>& args) {
     if (!tool::BuildAtlas(pictures, parsed.options, sheet, error)) {
         return tool::Fail(error);
     }
-    std::vector<std::uint8_t> png;
-    if (stbi_write_png_to_func(AppendBytes, &png, sheet.width, sheet.height, 4, sheet.rgba.data(),
-                               sheet.width * 4) == 0) {
+    tool::Pixmap picture(sheet.width, sheet.height, 4);
+    picture.pixels = std::move(sheet.rgba);
+    const std::vector<std::uint8_t> png = tool::EncodePng(picture);
+    if (png.empty()) {
         return tool::Fail("atlas: cannot encode the sheet");
     }
     const std::string plist =
         tool::AtlasPlist(sheet, std::filesystem::path(parsed.png).filename().string());
-    if (!WriteWhole(parsed.png, png.data(), png.size())) {
+    if (!tool::WriteFileBytes(parsed.png, png)) {
         return tool::Fail("atlas: cannot write " + parsed.png);
     }
-    if (!WriteWhole(parsed.plist, plist.data(), plist.size())) {
+    if (!tool::WriteFileText(parsed.plist, plist)) {
         return tool::Fail("atlas: cannot write " + parsed.plist);
     }
     return 0;

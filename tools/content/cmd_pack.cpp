@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "content/filepackage.h"
+#include "io/pixmap.h"
 #include "sealkey.h"
 
 namespace {
@@ -29,7 +30,7 @@ int Pack(const std::vector<std::string>& args) {
             return tool::Fail("pack: entry name '" + name + "' is 32 bytes or longer");
         }
         std::vector<uint8_t> data;
-        if (!tool::ReadFile(args[i], data) || std::filesystem::is_directory(args[i])) {
+        if (!tool::ReadFileBytes(args[i], data) || std::filesystem::is_directory(args[i])) {
             return tool::Fail("pack: cannot read " + args[i]);
         }
         if (!writer.Add(name, data)) {

@@ -2,11 +2,11 @@
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "command.h"
 #include "duo_config.h"
+#include "io/pixmap.h"
 
 namespace tool {
 
@@ -74,15 +74,6 @@ bool TakeKeyOption(std::vector<std::string>& args, std::vector<uint8_t>& key, st
     return true;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
-
 bool WantsHelp(const std::vector<std::string>& args) {
     return args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
 }
@@ -102,7 +93,7 @@ std::optional<int> ReadKeyedInput(const std::vector<std::string>& given, const s
     if (out.args.size() != positional) {
         return Fail(std::string("usage: duo-content ") + usage);
     }
-    if (!ReadFile(out.args[0], out.input)) {
+    if (!ReadFileBytes(out.args[0], out.input)) {
         return Fail(name + ": cannot read " + out.args[0]);
     }
     if (out.input.size() > static_cast<size_t>(INT_MAX) - 16) {

@@ -1,4 +1,4 @@
-// Shared by the seal, unseal and ini subcommands: the key options and whole-file input.
+// Shared by the seal, unseal and ini subcommands: the key options and their input.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@ namespace tool {
 // The options are removed from args; false with a message for a malformed or doubled
 // key option.
 bool TakeKeyOption(std::vector<std::string>& args, std::vector<uint8_t>& key, std::string& error);
-
-// The whole file; false when it cannot be read.
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // True when args is exactly one "--help" or "-h".
 bool WantsHelp(const std::vector<std::string>& args);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "storage/atomicfile.h"
+
 namespace tool {
 
 bool DecodePicture(const std::vector<uint8_t>& bytes, int channels, Pixmap& out) {
@@ -103,31 +105,12 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(path);
+    const std::filesystem::path target(path);
     if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
+        std::error_code ignored;
+        std::filesystem::create_directories(target.parent_path(), ignored);
     }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return fund::WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 bool WriteFileText(const std::string& path, const std::string& text) {
