@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/FileUtils.h"
+#include "engine/Node.h"
 #include "storage/crypt.h"
 
 CEnviroment& CEnviroment::Instance() {
@@ -40,6 +41,10 @@ void CEnviroment::SetScreenSize(int width, int height) {
         scaleY_ = ratio / design;
     }
     engine::FileUtils::Instance().AddSearchPath(resourcePath_);
+}
+
+void CEnviroment::CorrectAspect(engine::Node& node) const {
+    node.SetScale(node.GetScaleX() * scaleX_, node.GetScaleY() * scaleY_);
 }
 
 std::string CEnviroment::GetSelfStorageDir() const {

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 class CEnviroment {
 public:
     static CEnviroment& Instance();
@@ -27,6 +31,10 @@ public:
     int GetScale() const { return scale_; }
     float GetScaleX() const { return scaleX_; }
     float GetScaleY() const { return scaleY_; }
+
+    // Multiplies the node's x and y scales by the factors, so it keeps its true proportions
+    // under the exact-fit stretch. Nodes below a corrected one inherit the correction.
+    void CorrectAspect(engine::Node& node) const;
 
 private:
     CEnviroment();

@@ -95,8 +95,7 @@ T* CBaseScene::Place(T* node, engine::Vec2 position, engine::Node* parent, int z
     // Deeper nodes inherit the correction from their top-level ancestor.
     const bool topLevel = target == this || target == background_.Get() || target == menu_.Get();
     if (aspectFix_ && topLevel) {
-        const CEnviroment& env = CEnviroment::Instance();
-        node->SetScale(node->GetScaleX() * env.GetScaleX(), node->GetScaleY() * env.GetScaleY());
+        CEnviroment::Instance().CorrectAspect(*node);
     }
     return node;
 }

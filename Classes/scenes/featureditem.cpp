@@ -94,6 +94,5 @@ void CFeaturedItem::SetIcon(engine::Sprite* sprite) {
 
 void CFeaturedItem::AddCorrected(engine::Node* node, engine::Vec2 point) {
     AddNode(node, point);
-    const CEnviroment& env = CEnviroment::Instance();
-    node->SetScale(node->GetScaleX() * env.GetScaleX(), node->GetScaleY() * env.GetScaleY());
+    CEnviroment::Instance().CorrectAspect(*node);
 }

@@ -39,9 +39,7 @@ CIconWithLabel::CIconWithLabel(ImagePackageInterface* pack, const std::string& i
         }
         AddChild(caption);
     }
-    const CEnviroment& env = CEnviroment::Instance();
-    SetScaleX(GetScaleX() * env.GetScaleX());
-    SetScaleY(GetScaleY() * env.GetScaleY());
+    CEnviroment::Instance().CorrectAspect(*this);
 }
 
 bool CIconWithLabel::IsIn(engine::Vec2 point) const {

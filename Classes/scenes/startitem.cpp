@@ -38,8 +38,7 @@ CStartItem::CStartItem(engine::MenuItem::Callback callback) {
                                                engine::TextHAlignment::Center));
     menu->AddChild(play);
     play->SetPosition(kPlayAt);
-    const CEnviroment& env = CEnviroment::Instance();
-    play->SetScale(play->GetScaleX() * env.GetScaleX(), play->GetScaleY() * env.GetScaleY());
+    CEnviroment::Instance().CorrectAspect(*play);
 }
 
 CStartItem::~CStartItem() = default;
@@ -75,6 +74,5 @@ void CStartItem::AddCorrected(engine::Node* node, engine::Vec2 point) {
     }
     AddChild(node);
     node->SetPosition(point);
-    const CEnviroment& env = CEnviroment::Instance();
-    node->SetScale(node->GetScaleX() * env.GetScaleX(), node->GetScaleY() * env.GetScaleY());
+    CEnviroment::Instance().CorrectAspect(*node);
 }

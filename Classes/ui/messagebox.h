@@ -155,8 +155,7 @@ CMessageBox<FUNC>::CMessageBox(const std::string& background, engine::Node* pare
                                const char* button1, const char* button2, const char* button3,
                                bool autoLayout)
     : Father_(parent), callback_(std::move(callback)) {
-    const CEnviroment& env = CEnviroment::Instance();
-    SetScale(GetScaleX() * env.GetScaleX(), GetScaleY() * env.GetScaleY());
+    CEnviroment::Instance().CorrectAspect(*this);
     DUO_ASSERT(Father_ != nullptr && !background.empty(), "Father_ && background");
     Father_->AddChild(this, kBoxZOrder);
     SetPosition(640, 400);
