@@ -12,14 +12,6 @@ namespace {
 constexpr int kW = 1280;
 constexpr int kH = 800;
 
-void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-}
-
 // Soft out-of-focus discs: the "lens" motif that runs through every screen.
 void Bokeh(cairo_t* cr, unsigned seed, int count, double alpha) {
     for (int i = 0; i < count; ++i) {

@@ -25,6 +25,8 @@ inline Rgb Lighter(Rgb c, double t) {
 }
 Rgb Grey(Rgb c);
 void SetColor(cairo_t* cr, Rgb c, double alpha = 1.0);
+// Sets the source to a vertical gradient from top (at y0) to bottom (at y1).
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
 
 namespace palette {
 inline const Rgb kInk = Hex(0x1f2a44);

@@ -38,14 +38,6 @@ Rgb Bright(tool::Rng& rng) {
     return Hsv(rng.Uniform(0, 360), rng.Uniform(0.55, 0.9), rng.Uniform(0.7, 0.98));
 }
 
-void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-}
-
 void Shaded(cairo_t* cr, Rgb c, double y0, double y1, double line) {
     VerticalGradient(cr, y0, y1, Lighter(c, 0.25), Darker(c, 0.15));
     cairo_fill_preserve(cr);

@@ -12,12 +12,12 @@
 namespace scene {
 
 using art::Rgb;
+using art::VerticalGradient;
 
 Rgb Hsv(double hue, double sat, double val);
 // A lively colour from anywhere on the wheel.
 Rgb Bright(tool::Rng& rng);
 
-void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
 // Fills the current path with a top-lit gradient of c and outlines it in a darker shade.
 void Shaded(cairo_t* cr, Rgb c, double y0, double y1, double line = 1.6);
 void Outlined(cairo_t* cr, Rgb c, double line = 1.6);
