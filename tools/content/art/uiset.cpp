@@ -178,12 +178,7 @@ void Wrong(std::vector<Frame>& out) {
 void Card(cairo_t* cr, double x, double y, double w, double h, double r, Rgb face, Rgb rim) {
     SoftShadow(cr, x, y, w, h, r, 5, 0.35);
     RoundedRect(cr, x, y, w, h, r);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    const Rgb top = Lighter(face, 0.35);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, face.r, face.g, face.b);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
+    VerticalGradient(cr, y, y + h, Lighter(face, 0.35), face);
     cairo_fill_preserve(cr);
     SetColor(cr, rim);
     cairo_set_line_width(cr, 4);
@@ -220,12 +215,7 @@ void Ribbon(cairo_t* cr, double w, double h, Rgb colour, const std::string& text
     cairo_line_to(cr, 3, h - 3);
     cairo_line_to(cr, 3 + notch, h / 2);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    const Rgb top = Lighter(colour, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, colour.r, colour.g, colour.b);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
+    VerticalGradient(cr, 0, h, Lighter(colour, 0.25), colour);
     cairo_fill_preserve(cr);
     SetColor(cr, palette::kInk);
     cairo_set_line_width(cr, 3);
