@@ -2,7 +2,7 @@
 
 #include "app/appdelegate.h"
 #include "app/enviroment.h"
-#include "app/gdata.h"
+#include "content/gdata.h"
 #include "app/messagemgr.h"
 #include "content/downloadmgr.h"
 #include "engine/Director.h"
@@ -29,7 +29,10 @@ engine::GLView* MakeView(const char* title, int width, int height) {
 
 // The one application object, made on first use and kept to the end of the process.
 CAppDelegate& TheApplication() {
-    static CAppDelegate application([] { CSceneMgr::Instance().Run(); });
+    static CAppDelegate application([] { CSceneMgr::Instance().Run(); },
+                                    [](bool background) {
+                                        CGData::Instance().SetEnterBackGround(background);
+                                    });
     return application;
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/audio.h"
 #include "app/enviroment.h"
-#include "app/gdata.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
@@ -15,8 +14,8 @@ constexpr float kDesignHeight = 800.0f;
 constexpr double kFrameInterval = 1.0 / 30.0;
 }  // namespace
 
-CAppDelegate::CAppDelegate(ShowFirstScene showFirstScene)
-    : showFirstScene_(std::move(showFirstScene)) {
+CAppDelegate::CAppDelegate(ShowFirstScene showFirstScene, BackgroundChanged backgroundChanged)
+    : showFirstScene_(std::move(showFirstScene)), backgroundChanged_(std::move(backgroundChanged)) {
     fund::InstallContentFileReader();
     // A missing file is an ordinary answer in this game (no saved list yet, the end of the
     // catalogue's parts, a package not downloaded): it reads as empty and the player is
@@ -41,7 +40,7 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
     view->SetDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
     director.SetDisplayStats(false);
     director.SetAnimationInterval(kFrameInterval);
-    CGData::Instance().SetEnterBackGround(false);
+    TellBackground(false);
     if (showFirstScene_) {
         showFirstScene_();
     }
@@ -51,11 +50,17 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
 void CAppDelegate::ApplicationDidEnterBackground() {
     engine::Director::Instance().StopAnimation();
     CAudio::Instance().Pause();
-    CGData::Instance().SetEnterBackGround(true);
+    TellBackground(true);
 }
 
 void CAppDelegate::ApplicationWillEnterForeground() {
     engine::Director::Instance().StartAnimation();
     CAudio::Instance().Resume();
-    CGData::Instance().SetEnterBackGround(false);
+    TellBackground(false);
+}
+
+void CAppDelegate::TellBackground(bool background) const {
+    if (backgroundChanged_) {
+        backgroundChanged_(background);
+    }
 }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/gdata.h"
+#include "content/gdata.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gdata.h"
+#include "content/gdata.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"

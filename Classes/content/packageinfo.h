@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/difpos.h"
+#include "content/difpos.h"
 
 class CRecord;
 

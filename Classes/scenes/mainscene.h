@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Ref.h"
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 #include "ui/menuitemframe.h"
 
 class CMainScene : public CBaseScene {

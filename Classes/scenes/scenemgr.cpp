@@ -15,7 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "game/rewarddialog.h"
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 #include "scenes/companyscene.h"
 #include "scenes/mainscene.h"
 #include "scenes/startscene.h"

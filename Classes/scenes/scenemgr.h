@@ -10,21 +10,8 @@
 
 #include <cstdint>
 
-#include "app/gdata.h"
-
-namespace engine {
-class Scene;
-}
-
-// Where a scene reports that it is done; called once per scene. Not an owner: callbacks are
-// never deleted through this interface.
-class CSceneCallBack {
-public:
-    virtual void OnSceneEnd(engine::Scene* scene, int32_t code, int32_t param) = 0;
-
-protected:
-    ~CSceneCallBack() = default;
-};
+#include "content/gdata.h"
+#include "ui/scenecallback.h"
 
 class CSceneMgr : public CSceneCallBack, public CGDataCallBack {
 public:

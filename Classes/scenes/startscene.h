@@ -23,7 +23,7 @@
 #include "app/timermgr.h"
 #include "engine/Math.h"
 #include "game/touchrecord.h"
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 
 class CFeaturedItem;
 class CIconWithLabel;

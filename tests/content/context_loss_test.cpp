@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/gdata.h"
+#include "content/gdata.h"
 #include "content/image.h"
 #include "content/imagepackage.h"
 #include "engine/Sprite.h"

@@ -7,7 +7,7 @@
 
 #include "app/audio.h"
 #include "app/enviroment.h"
-#include "app/gdata.h"
+#include "content/gdata.h"
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

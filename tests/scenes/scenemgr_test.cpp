@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/command.h"
-#include "app/gdata.h"
+#include "content/gdata.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "scene_test_support.h"
+#include "support/scene_test_support.h"
 #include "storage/storagedata.h"
 #include "support/alert_recorder.h"
 

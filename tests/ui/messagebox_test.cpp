@@ -11,7 +11,7 @@
 #include "app/enviroment.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 #include "support/engine_fixture.h"
 #include "support/game_files.h"
 #include "support/input_helpers.h"

@@ -1,4 +1,4 @@
-#include "game/difpos.h"
+#include "content/difpos.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gdata.h"
+#include "content/gdata.h"
 
 namespace {
 

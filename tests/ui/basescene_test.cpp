@@ -1,4 +1,4 @@
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/enviroment.h"
 #include "engine/Director.h"
-#include "scene_test_support.h"
+#include "support/scene_test_support.h"
 #include "support/input_helpers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/difpos.h"
+#include "content/difpos.h"
 
 #include <stdlib.h>
 

@@ -10,7 +10,7 @@
 
 #include "engine/Event.h"
 #include "engine/SpriteFrameCache.h"
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 #include "scenes/scenemgr.h"
 #include "support/engine_fixture.h"
 #include "support/game_files.h"

@@ -1,4 +1,4 @@
-#include "scenes/basescene.h"
+#include "ui/basescene.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "content/framemgr.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "scenes/scenemgr.h"
+#include "ui/scenecallback.h"
 #include "ui/imagefile.h"
 
 namespace {

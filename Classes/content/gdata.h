@@ -3,6 +3,10 @@
 // CGDataCallBack, the observer interface told about every change. The singleton owns nothing
 // but its values; observers are plain pointers that each observer removes (Leave) before it
 // is destroyed.
+//
+// It lives beside the package record it holds, not with the launch code below it: the
+// application object reports the background switch through a hook the host wires to
+// SetEnterBackGround, so nothing in the lower layers needs to see the package.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/gdata.h"
+#include "content/gdata.h"
 
 #include <gtest/gtest.h>
 
