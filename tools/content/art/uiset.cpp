@@ -287,7 +287,8 @@ void Badges(std::vector<Frame>& out) {
             cairo_fill(cr);
             cairo_restore(cr);
         }
-        glyph::PlusBadge(cr, w - 34, 34, 48, palette::kLeaf);
+        // Bottom right: the board's "New" tag covers the top-right corner of the tile.
+        glyph::PlusBadge(cr, w - 32, h - 30, 48, palette::kLeaf);
     }));
 }
 
@@ -357,13 +358,14 @@ std::vector<Frame> MainSheetFrames() {
     CaptionButton(out, "btn5", 200, 72, palette::kBerry);
     CaptionButton(out, "btn6", 200, 72, palette::kSky);
     CaptionButton(out, "btn7", 172, 56, palette::kLeaf);
-    // Level buttons: the game writes the number; a locked level shows a padlock.
+    // Level buttons: the game writes the number; a locked level shows a padlock, small and
+    // high in the corner, clear of a two-digit number's top.
     for (int i = 0; i < 3; ++i) {
         out.push_back(Make("level" + std::to_string(i + 1) + ".png", 112, 104,
                            [&](cairo_t* cr, double w, double h) {
                                Candy(cr, 0, 0, w, h, 26, palette::kSky, kLooks[i]);
                                if (kLooks[i] == Look::Disabled) {
-                                   glyph::Lock(cr, w - 22, 24, 30, Hex(0xc9ced6));
+                                   glyph::Lock(cr, w - 20, 16, 24, Hex(0xc9ced6));
                                }
                            }));
     }
