@@ -7,8 +7,8 @@
 #include "content/framemgr.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "ui/scenecallback.h"
 #include "ui/imagefile.h"
+#include "ui/scenecallback.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ CBaseScene::CBaseScene(CSceneCallBack* callback, const std::string& background, 
     menu_->SetPosition(0, 0);
     aspectFix_ = aspectFix;
     if (hasClose) {
+        CFrameMgr::Instance();  // the close button is made from the main sheet's frames
         closeItem_ = AddMenuItem(
             "exit", [this](engine::Ref* sender) { CloseClick(sender); }, kClosePosition);
     }
