@@ -1,0 +1,186 @@
+#include "game/levelscene.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "app/audio.h"
+#include "app/command.h"
+#include "app/enviroment.h"
+#include "content/framemgr.h"
+#include "content/gdata.h"
+#include "game/puzzledata.h"
+#include "game/reviewdialog.h"
+#include "storage/storagedata.h"
+
+namespace {
+
+constexpr float kLeftBlockX = 140.0f;
+constexpr float kRightBlockX = 775.0f;
+constexpr float kColumnWidth = 120.0f;
+constexpr float kTopRowY = 620.0f;
+constexpr float kRowHeight = 140.0f;
+constexpr int kFirstPromptTime = 3600;
+constexpr int kPromptPeriod = 21600;
+
+}  // namespace
+
+CLevelScene::CLevelScene(CSceneCallBack* callback)
+    : CBaseScene(callback, kBackground, true, false, true),
+      package_(CGData::Instance().GetPackage()) {
+    if (CMenuItemFrame* close = GetCloseItem()) {
+        close->SetPosition(kCloseAt);
+    }
+    CreateLevels(package_.count);
+    ShowPage(0);
+    PromptForReview();
+}
+
+void CLevelScene::OnClose() {
+    ShowScene(kBoardCode, 0);
+}
+
+void CLevelScene::OnLevel(engine::Ref* sender) {
+    CAudio::Instance().ButtonClick();
+    for (int k = 0; k < kPerPage; ++k) {
+        if (levelNodes_[static_cast<size_t>(k)] != sender) {
+            continue;
+        }
+        CGData::Instance().SetLevelSilence(kPerPage * page_ + k + 1);
+        ShowScene(kPlayCode, 0);
+        return;
+    }
+}
+
+void CLevelScene::OnPre(engine::Ref* /*sender*/) {
+    ShowPage(page_ - 1);
+}
+
+void CLevelScene::OnNext(engine::Ref* /*sender*/) {
+    ShowPage(page_ + 1);
+}
+
+void CLevelScene::OnReviewDialogClose(void* /*box*/, int code) {
+    const std::string appId = CEnviroment::Instance().GetAppID();
+    if (code == CReviewDialog::kRate && !appId.empty()) {
+        SendCommand("openstore", appId);
+    }
+}
+
+engine::Vec2 CLevelScene::LevelPosition(int k) {
+    const int inBlock = k % kPerBlock;
+    const float blockX = k < kPerBlock ? kLeftBlockX : kRightBlockX;
+    return engine::Vec2(blockX + kColumnWidth * static_cast<float>(inBlock % kColumns),
+                        kTopRowY - kRowHeight * static_cast<float>(inBlock / kColumns));
+}
+
+void CLevelScene::CreateLevels(int count) {
+    CFrameMgr::Instance();  // the buttons are made from the main sheet's frames
+    const int made = std::clamp(count, 0, kPerPage);
+    for (int k = 0; k < made; ++k) {
+        CLevelNode* node = CLevelNode::Create("level", std::to_string(k + 1),
+                                              [this](engine::Ref* sender) { OnLevel(sender); });
+        if (node != nullptr) {
+            AddMenuItem(node, LevelPosition(k));
+        }
+        levelNodes_[static_cast<size_t>(k)] = node;
+    }
+    preButton_ = AddMenuItem(
+        "pre", [this](engine::Ref* sender) { OnPre(sender); }, kPreAt);
+    nextButton_ = AddMenuItem(
+        "next", [this](engine::Ref* sender) { OnNext(sender); }, kNextAt);
+    // Until a page is shown there is nowhere to page to; a package without levels never
+    // shows one.
+    for (CMenuItemFrame* button : {preButton_, nextButton_}) {
+        if (button != nullptr) {
+            button->SetVisible(false);
+        }
+    }
+}
+
+int CLevelScene::GetPageCount() const {
+    return std::max(0, (package_.count + kPerPage - 1) / kPerPage);
+}
+
+CLevelNode* CLevelScene::GetLevelNode(int k) const {
+    return k >= 0 && k < kPerPage ? levelNodes_[static_cast<size_t>(k)] : nullptr;
+}
+
+bool CLevelScene::IsPlayable(int level, int unlocked) const {
+    return level <= unlocked && level <= static_cast<int>(package_.levels.size());
+}
+
+void CLevelScene::ShowPage(int page) {
+    const int pages = GetPageCount();
+    if (page < 0 || page >= pages) {
+        return;
+    }
+    page_ = page;
+    if (preButton_ != nullptr) {
+        preButton_->SetVisible(pages > 1 && page > 0);
+    }
+    if (nextButton_ != nullptr) {
+        nextButton_->SetVisible(pages > 1 && page < pages - 1);
+    }
+    const int count = package_.count;
+    const int first = kPerPage * page;
+    const int end = std::min(first + kPerPage, count);
+    const int shown = std::min(kPerPage, count);
+    const CPuzzleData* progress =
+        CGPuzzlesDataMgr::Instance().GetPuzzleData(package_.GetRecordFile());
+    const int completed = progress != nullptr ? progress->GetCompleteLevel() : 0;
+    const int unlocked = std::min(completed + 1, count);
+    for (int k = 0; k < shown; ++k) {
+        CLevelNode* node = levelNodes_[static_cast<size_t>(k)];
+        if (node == nullptr) {
+            continue;
+        }
+        const int level = first + k + 1;
+        const bool onPage = level <= end;
+        node->SetVisible(onPage);
+        if (onPage) {
+            node->SetText(std::to_string(level));
+            const Result* result = progress != nullptr ? progress->GetResult(level) : nullptr;
+            node->SetRecord(result != nullptr ? result->best : 0);
+        }
+        const bool playable = IsPlayable(level, unlocked);
+        node->SetEnabled(playable);
+        if (!playable) {
+            node->SetRecord(0);
+        }
+    }
+}
+
+int CLevelScene::GetPromptTime(int n) {
+    if (n <= 0) {
+        return kFirstPromptTime;
+    }
+    const int64_t time = static_cast<int64_t>(n) * kPromptPeriod;
+    return static_cast<int>(std::min<int64_t>(time, std::numeric_limits<int32_t>::max()));
+}
+
+bool CLevelScene::IsPromptDue(int xp, int playTime, int prompts) {
+    return xp > kPromptXp && playTime >= GetPromptTime(prompts) && prompts < 1;
+}
+
+bool& CLevelScene::PromptAllowed() {
+    static bool allowed = true;
+    return allowed;
+}
+
+bool CLevelScene::IsPromptAllowedThisRun() {
+    return PromptAllowed();
+}
+
+void CLevelScene::PromptForReview() {
+    CGStorageData& save = CGStorageData::Instance();
+    if (!PromptAllowed() || !IsPromptDue(save.gameData.GetXp(), save.statistics.playTime,
+                                         save.statistics.reviewPrompts)) {
+        return;
+    }
+    PromptAllowed() = false;
+    CReviewDialog::CreateInstance(
+        this, fund::BindMember0<CLevelScene>(*this, &CLevelScene::OnReviewDialogClose));
+    ++save.statistics.reviewPrompts;
+    save.Save();
+}
