@@ -14,12 +14,14 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "game/levelscene.h"
 #include "game/rewarddialog.h"
-#include "ui/basescene.h"
 #include "scenes/companyscene.h"
 #include "scenes/mainscene.h"
+#include "scenes/packagescene.h"
 #include "scenes/startscene.h"
 #include "storage/storagedata.h"
+#include "ui/basescene.h"
 
 namespace {
 
@@ -28,19 +30,25 @@ engine::Scene* Make(CSceneCallBack* callback) {
     return engine::CreateAutoreleased<T>(callback);
 }
 
+// The launch shows the start scene; it is no end code, so no scene can end with it.
+constexpr CSceneMgr::Route kLaunch = {CSceneMgr::kLaunchCode, "start", false, &Make<CStartScene>};
+
 // The end-code table, in one place: a scene joins the game by filling in its maker.
 // The catalogue reports the page "level", as the level selection does.
 constexpr CSceneMgr::Route kRoutes[] = {
-    {CSceneMgr::kLaunchCode, "start", false, &Make<CStartScene>},
     {0, "company", false, &Make<CCompanyScene>},
     {2, "main", true, &Make<CMainScene>},
     {3, "play", true, nullptr},
-    {4, "level", true, nullptr},
+    {4, "level", true, &Make<CLevelScene>},
     {6, "level", true, nullptr},
-    {7, "package", true, nullptr},
+    {7, "package", true, &Make<CPackageScene>},
 };
 
 }  // namespace
+
+const CSceneMgr::Route& CSceneMgr::GetLaunchRoute() {
+    return kLaunch;
+}
 
 CSceneMgr& CSceneMgr::Instance() {
     static CSceneMgr instance;
@@ -93,7 +101,7 @@ void CSceneMgr::OnEnterBackGroundChanged(bool background) {
 }
 
 void CSceneMgr::ShowStart() {
-    ShowCode(kLaunchCode);
+    Show(kLaunch);
 }
 void CSceneMgr::ShowCompany() {
     ShowCode(0);

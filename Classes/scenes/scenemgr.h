@@ -15,7 +15,8 @@
 
 class CSceneMgr : public CSceneCallBack, public CGDataCallBack {
 public:
-    // The code the launch stands for in the route table.
+    // The launch's own route carries this code; it is not an end code, so a scene that
+    // ends with it changes nothing.
     static constexpr int32_t kLaunchCode = -1;
 
     // One row of the end-code table: the page reported, whether the free reward is offered
@@ -30,8 +31,11 @@ public:
 
     static CSceneMgr& Instance();
 
-    // The row for an end code, or null for a code that leads nowhere (1, 5 and any other).
+    // The row for an end code, or null for a code that leads nowhere (1, 5 and any other,
+    // the launch's code among them).
     static const Route* FindRoute(int32_t code);
+    // What the launch shows: the start scene.
+    static const Route& GetLaunchRoute();
 
     // Shows the start scene.
     void Run();

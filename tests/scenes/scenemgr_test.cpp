@@ -12,9 +12,10 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "support/scene_test_support.h"
+#include "scenes/startscene.h"
 #include "storage/storagedata.h"
 #include "support/alert_recorder.h"
+#include "support/scene_test_support.h"
 
 namespace {
 
@@ -124,13 +125,9 @@ struct RouteCase {
 
 TEST(SceneRoutesTest, MatchTheEndCodeTable) {
     const std::vector<RouteCase> table = {
-        {CSceneMgr::kLaunchCode, "start", false},
-        {0, "company", false},
-        {2, "main", true},
-        {3, "play", true},
-        {4, "level", true},
-        {6, "level", true},  // the catalogue shares the level selection's page
-        {7, "package", true},
+        // 4 and 6 report one page: the catalogue shares the level selection's.
+        {0, "company", false}, {2, "main", true},  {3, "play", true},
+        {4, "level", true},    {6, "level", true}, {7, "package", true},
     };
     for (const RouteCase& c : table) {
         const CSceneMgr::Route* route = CSceneMgr::FindRoute(c.code);
@@ -138,9 +135,22 @@ TEST(SceneRoutesTest, MatchTheEndCodeTable) {
         EXPECT_STREQ(route->page, c.page) << c.code;
         EXPECT_EQ(route->offersReward, c.offersReward) << c.code;
     }
-    for (int32_t code : {1, 5, 8, -2, 99}) {
+    // The launch has its own route, outside the table: no scene can end with it.
+    for (int32_t code : {CSceneMgr::kLaunchCode, 1, 5, 8, -2, 99}) {
         EXPECT_EQ(CSceneMgr::FindRoute(code), nullptr) << code;
     }
+    const CSceneMgr::Route& launch = CSceneMgr::GetLaunchRoute();
+    EXPECT_STREQ(launch.page, "start");
+    EXPECT_FALSE(launch.offersReward);
+    EXPECT_NE(launch.create, nullptr);
+}
+
+TEST_F(SceneMgrTest, RunShowsTheStartScene) {
+    TestSceneMgr manager;
+    manager.Run();
+    Step();
+    EXPECT_NE(dynamic_cast<CStartScene*>(manager.GetCurScene()), nullptr);
+    EXPECT_EQ(Pages(), std::vector<std::string>{"start"});
 }
 
 TEST_F(SceneMgrTest, ShowingARouteReportsItsPageAndRunsTheScene) {
@@ -181,7 +191,7 @@ TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
 
 TEST_F(SceneMgrTest, CodesWithoutASceneLeaveTheEndedSceneOnScreen) {
     TestSceneMgr manager;
-    std::vector<int32_t> codes = {1, 5, 8, 99, -3};
+    std::vector<int32_t> codes = {CSceneMgr::kLaunchCode, 1, 5, 8, 99, -3};
     for (int32_t code : {0, 2, 3, 4, 6, 7}) {
         if (CSceneMgr::FindRoute(code)->create == nullptr) {
             codes.push_back(code);  // its scene has not joined the game yet
