@@ -5,12 +5,20 @@
 
 #include "app/audio.h"
 #include "app/command.h"
+#include "app/enviroment.h"
 #include "content/framemgr.h"
 #include "content/gdata.h"
 #include "content/imagepackage.h"
 #include "content/remotepackagedata.h"
 #include "game/puzzledata.h"
 #include "storage/storagedata.h"
+
+namespace {
+
+// Above the board, below the menu with the close button.
+constexpr int kBandZOrder = 1;
+
+}  // namespace
 
 CPackageScene::CPackageScene(CSceneCallBack* callback)
     : CPackageScene(callback, CLocalPackageData::Instance()) {}
@@ -20,8 +28,11 @@ CPackageScene::CPackageScene(CSceneCallBack* callback, CPackageData& installed)
       packages_(std::make_unique<CImagePackages>(kThumbTexture, kThumbTexture, false)) {
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kCloseAt);
+        // The scene corrects nothing for the screen's shape, yet the button must stay round.
+        CEnviroment::Instance().CorrectAspect(*close);
     }
     Init(installed);
+    CoverBands();
 }
 
 // The thumbnails' textures go with the collection, after the tiles that show them.
@@ -71,6 +82,33 @@ void CPackageScene::Init(CPackageData& installed) {
         tile->SetPosition(TilePosition(tileCount_ + 1));
         tiles_.push_back(tile);
         ++tileCount_;
+    }
+}
+
+void CPackageScene::CoverBands() {
+    engine::Sprite* background = GetBackground();
+    engine::Texture* texture = background != nullptr ? background->GetTexture() : nullptr;
+    if (texture == nullptr) {
+        return;
+    }
+    const engine::Size size = background->GetContentSize();
+    const engine::Vec2 bottomLeft =
+        background->GetPosition() - engine::Vec2(size.width / 2.0f, size.height / 2.0f);
+    const struct {
+        engine::Rect rect;  // texture pixels, from the top
+        float y;            // where its bottom edge goes, from the background's bottom
+    } bands[] = {
+        {{0.0f, 0.0f, size.width, kTopBand}, size.height - kTopBand},
+        {{0.0f, size.height - kBottomBand, size.width, kBottomBand}, 0.0f},
+    };
+    for (const auto& band : bands) {
+        engine::Sprite* cover = engine::Sprite::CreateWithTexture(texture, band.rect);
+        if (cover == nullptr) {
+            continue;
+        }
+        cover->SetAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        cover->SetPosition(bottomLeft.x, bottomLeft.y + band.y);
+        AddChild(cover, kBandZOrder);
     }
 }
 

@@ -36,6 +36,10 @@ public:
     // A touch that moved this far on either axis is a drag, not a tap.
     static constexpr int kTapLimit = 20;
     static constexpr int kThumbTexture = 1024;
+    // The heights of the background's top and bottom bands, in its pixels: the board
+    // slides beneath them, so a dragged tile never covers the title or the frame.
+    static constexpr float kTopBand = 116.0f;
+    static constexpr float kBottomBand = 58.0f;
 
     static constexpr int firstX = 176;       // the first column's centre
     static constexpr int columnWidth = 232;  // (640 - 60) * 2 / 5
@@ -75,6 +79,8 @@ protected:
     ~CPackageScene() override;
 
 private:
+    // Lays copies of the background's bands over the board.
+    void CoverBands();
     // The first tile under a point of the board, or null.
     CPackageNode* TileAt(engine::Vec2 point) const;
     void OnTap(CPackageNode* tile);

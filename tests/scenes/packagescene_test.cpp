@@ -197,6 +197,24 @@ TEST_F(PackageSceneTest, ADragMovesTheBoardVerticallyAndTheLiftSnapsItIntoItsLim
     }
 }
 
+TEST_F(PackageSceneTest, ADraggedTileSlidesBeneathTheBackgroundsBands) {
+    InstallPackages(7);
+    CPackageScene* scene = ShowBoard();
+    const engine::Vec2 inTopBand{408, 740};
+    const engine::Vec2 inBottomBand{408, 30};
+    const engine::Color4B top = PixelAt(inTopBand);
+    const engine::Color4B bottom = PixelAt(inBottomBand);
+    engine_test::TouchDown({700, 400});
+    engine_test::TouchMove({700, 500});  // the first row reaches into the top band
+    Step();
+    EXPECT_EQ(PixelAt(inTopBand), top);
+    engine_test::TouchMove({700, 100});  // and the second row into the bottom one
+    Step();
+    ASSERT_EQ(BoardY(scene), -300.0f);
+    EXPECT_EQ(PixelAt(inBottomBand), bottom);
+    engine_test::TouchUp({700, 100});
+}
+
 TEST_F(PackageSceneTest, ACancelledTouchSnapsTheBoardBackAndIsNoTap) {
     InstallPackages(7);
     CPackageScene* scene = ShowBoard();
