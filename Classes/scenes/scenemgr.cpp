@@ -19,6 +19,7 @@
 #include "scenes/companyscene.h"
 #include "scenes/mainscene.h"
 #include "scenes/packagescene.h"
+#include "scenes/shopscene.h"
 #include "scenes/startscene.h"
 #include "storage/storagedata.h"
 #include "ui/basescene.h"
@@ -40,7 +41,7 @@ constexpr CSceneMgr::Route kRoutes[] = {
     {2, "main", true, &Make<CMainScene>},
     {3, "play", true, nullptr},
     {4, "level", true, &Make<CLevelScene>},
-    {6, "level", true, nullptr},
+    {6, "level", true, &Make<CShopScene>},
     {7, "package", true, &Make<CPackageScene>},
 };
 

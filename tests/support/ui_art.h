@@ -70,6 +70,24 @@ inline void WriteSealedPicture(const GameFiles& files, const std::string& name, 
     WriteBytes(files.Resources() + name, SealWithContentKey(std::string(png.begin(), png.end())));
 }
 
+// Like WriteSealedPicture, without an alpha channel, as the game's photographs are (opaque
+// pictures decode to RGB, which the texture packs without alpha require).
+inline void WriteSealedOpaquePicture(const GameFiles& files, const std::string& name, int w, int h,
+                                     engine::Color3B colour) {
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    for (int i = 0; i < w * h; ++i) {
+        pixels.insert(pixels.end(), {colour.r, colour.g, colour.b});
+    }
+    engine::Image image;
+    ASSERT_TRUE(
+        image.InitWithRawData(pixels.data(), pixels.size(), w, h, engine::PixelFormat::RGB888));
+    const std::string plain = files.Root() / "plain.png";
+    ASSERT_TRUE(image.SaveToFile(plain));
+    const std::vector<uint8_t> png = ReadBytes(plain);
+    WriteBytes(files.Resources() + name, SealWithContentKey(std::string(png.begin(), png.end())));
+}
+
 // Copies a system font in as the resources' "font.ttf".
 inline void InstallFont(const GameFiles& files) {
     std::error_code ec;

@@ -57,8 +57,13 @@ void Panel(cairo_t* cr, double x, double y, double w, double h, double alpha) {
     cairo_stroke(cr);
 }
 
-void Band(cairo_t* cr, double y, double h, bool top) {
-    VerticalGradient(cr, y, y + h, Hex(0x2c3e6b), Hex(0x1f2a44));
+// A header or footer strip; a light one carries dark text (the catalogue's XP line).
+void Band(cairo_t* cr, double y, double h, bool top, bool light = false) {
+    if (light) {
+        VerticalGradient(cr, y, y + h, Hex(0xfff8e6), Hex(0xf2dcae));
+    } else {
+        VerticalGradient(cr, y, y + h, Hex(0x2c3e6b), Hex(0x1f2a44));
+    }
     cairo_rectangle(cr, 0, y, kW, h);
     cairo_fill(cr);
     for (int i = 0; i < 40; ++i) {
@@ -213,8 +218,8 @@ void Board(cairo_t* cr) {
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
     Bokeh(cr, 23, 18, 0.18);
-    Band(cr, 0, 116, true);
-    Band(cr, 742, 58, false);
+    Band(cr, 0, 116, true, true);
+    Band(cr, 742, 58, false, true);
     cairo_save(cr);
     cairo_translate(cr, 0, 0);
     Mark(cr, 86, 58, 96);

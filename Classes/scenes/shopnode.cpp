@@ -1,0 +1,265 @@
+#include "scenes/shopnode.h"
+
+#include "app/audio.h"
+#include "app/command.h"
+#include "app/enviroment.h"
+#include "content/imagepackage.h"
+#include "content/packagedata.h"
+#include "engine/Alert.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "scenes/querydialog.h"
+#include "storage/dir.h"
+#include "ui/menuitemframe.h"
+#include "ui/progressbar.h"
+
+namespace {
+
+constexpr float kPictureWidth = 200.0f;
+constexpr float kPictureY = 171.0f;
+constexpr float kTitleY = 290.0f;
+constexpr float kTitleSize = 24.0f;
+constexpr float kBarY = 62.0f;
+constexpr float kButtonY = 40.0f;
+constexpr const char* kAlertTitle = "Duoscope";
+
+std::string ArchivePath(const PackageInfo& info) {
+    return CEnviroment::Instance().GetSelfStorageDir() + info.name + ".zip";
+}
+
+}  // namespace
+
+CShopNode* CShopNode::CreateInstance() {
+    CShopNode* node = engine::CreateAutoreleased<CShopNode>();
+    return node->Init() ? node : nullptr;  // the pool frees a tile without its frame
+}
+
+bool CShopNode::Init() {
+    if (!InitWithSpriteFrameName(kFrame)) {
+        return false;
+    }
+    frameRect_ = GetTextureRect();
+    CEnviroment::Instance().CorrectAspect(*this);
+    return true;
+}
+
+CShopNode::~CShopNode() {
+    CDownloadMgr::Instance().DelCallBack(this);
+}
+
+bool CShopNode::SetInfo(CImagePackages* packages, const PackageInfo& info) {
+    CDownloadMgr::Instance().DelCallBack(this);
+    info_ = info;
+    RemoveAllChildrenWithCleanup(true);
+    progressBar_ = nullptr;
+    stateNodes_.fill(nullptr);
+
+    engine::Sprite* picture = nullptr;
+    if (info_.IsInner()) {
+        picture = engine::Sprite::CreateWithSpriteFrameName(info_.GetInfoImage());
+    } else if (packages != nullptr) {
+        picture = packages->CreateSprite(info_.GetInfoImage());
+    }
+    if (picture == nullptr) {
+        return false;
+    }
+    CDownloadMgr::Instance().AddCallBack(this, info_.GetUrl());
+    AddPicture(picture);
+    AddTitle();
+    AddProgressBar();
+    AddButtons();
+    // Inner entries have nothing to download. Built-in packages ship with the game: there is
+    // nothing to fetch, and deleting would only wipe the player's progress on them.
+    if (info_.IsBuiltIn() && !info_.IsInner()) {
+        AddIncludedNote();
+    } else if (!info_.IsInner()) {
+        Enable(InstalledState());
+    }
+    return true;
+}
+
+void CShopNode::AddIncludedNote() {
+    engine::Label* note = engine::Label::CreateWithTTF(
+        kIncludedText, "font.ttf", kTitleSize, engine::Size(), engine::TextHAlignment::Center);
+    if (note != nullptr) {
+        note->SetTextColor(engine::Color4B{90, 100, 120, 255});
+        AddChild(note);
+        note->SetPosition(frameRect_.size.width / 2.0f, kButtonY);
+    }
+}
+
+void CShopNode::AddPicture(engine::Sprite* picture) {
+    const float width = picture->GetTextureRect().size.width;
+    if (width > 0.0f) {
+        picture->SetScale(kPictureWidth / width);
+    }
+    AddChild(picture);
+    picture->SetPosition(frameRect_.size.width / 2.0f + 1.0f, kPictureY);
+}
+
+void CShopNode::AddTitle() {
+    engine::Label* title = engine::Label::CreateWithTTF(
+        info_.GetTitle(), "font.ttf", kTitleSize, engine::Size(), engine::TextHAlignment::Center);
+    if (title != nullptr) {
+        title->SetTextColor(engine::Color4B{0, 0, 0, 255});
+        AddChild(title);
+        title->SetPosition(frameRect_.size.width / 2.0f, kTitleY);
+    }
+}
+
+void CShopNode::AddProgressBar() {
+    progressBar_ = CProgressBar::CreateInstance("frameprogrossbar", 100);
+    if (progressBar_ != nullptr) {
+        AddChild(progressBar_);
+        progressBar_->SetPosition(frameRect_.size.width / 2.0f, kBarY);
+        progressBar_->SetVisible(false);
+    }
+}
+
+void CShopNode::AddButtons() {
+    engine::Menu* menu = engine::Menu::Create();
+    AddChild(menu);
+    menu->SetPosition(frameRect_.size.width / 2.0f, kButtonY);
+    const auto add = [menu, this](int type, CMenuItemFrame* item) {
+        if (item != nullptr) {
+            menu->AddChild(item);
+            item->SetPosition(0.0f, 0.0f);
+            item->SetVisible(false);
+            stateNodes_[static_cast<size_t>(type)] = item;
+        }
+    };
+    add(NOT_INSTALLED, CMenuItemFrame::Create("btn7", "Download",
+                                              [this](engine::Ref* sender) { OnDownload(sender); }));
+    add(OTHER_VERSION, CMenuItemFrame::Create("btn7", "Update",
+                                              [this](engine::Ref* sender) { OnUpdate(sender); }));
+    add(INSTALLED,
+        CMenuItemFrame::Create("SDelete", [this](engine::Ref* sender) { OnDelete(sender); }));
+}
+
+int CShopNode::InstalledState() {
+    CLocalPackageData& installed = CLocalPackageData::Instance();
+    switch (installed.GetResult(info_)) {
+        case 0:
+            return INSTALLED;
+        case 2:
+            return OTHER_VERSION;
+        default:
+            break;
+    }
+    if (info_.Check() != 2) {
+        return NOT_INSTALLED;
+    }
+    installed.Add(info_);
+    installed.Save();
+    return INSTALLED;
+}
+
+void CShopNode::Enable(int type) {
+    for (size_t index = 0; index < stateNodes_.size(); ++index) {
+        if (stateNodes_[index] != nullptr) {
+            stateNodes_[index]->SetVisible(static_cast<int>(index) == type);
+        }
+    }
+}
+
+int CShopNode::GetState() const {
+    if (progressBar_ != nullptr && progressBar_->IsVisible()) {
+        return DOWNLOADING;
+    }
+    for (size_t index = 0; index < stateNodes_.size(); ++index) {
+        if (stateNodes_[index] != nullptr && stateNodes_[index]->IsVisible()) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+engine::Node* CShopNode::GetStateNode(int type) const {
+    return type >= 0 && type < kStates ? stateNodes_[static_cast<size_t>(type)] : nullptr;
+}
+
+void CShopNode::ShowProgress(bool shown) {
+    if (progressBar_ != nullptr) {
+        progressBar_->SetVisible(shown);
+    }
+}
+
+void CShopNode::OnDownload(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    CDownloadMgr::Instance().Download(info_.GetUrl(), ArchivePath(info_));
+    ShowProgress(true);
+    Enable(DOWNLOADING);
+}
+
+void CShopNode::OnUpdate(engine::Ref* sender) {
+    CAudio::Instance().ButtonClick();
+    OnDownload(sender);
+}
+
+void CShopNode::OnDelete(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    engine::Node* board = GetParent();
+    engine::Node* scene = board != nullptr ? board->GetParent() : nullptr;
+    if (scene == nullptr) {
+        return;
+    }
+    CQueryDialog::CreateInstance(scene,
+                                 CQueryDialog::Answer(*this, &CShopNode::OnDeleteDialogClose),
+                                 DeleteQuestion(info_.name), "OK", "Cancel");
+}
+
+void CShopNode::OnDeleteDialogClose(void* /*box*/, int code) {
+    if (code != 1) {
+        Analytics::Event("Delete", info_.name, "0");
+        return;
+    }
+    fund::DeleteDirectory(CEnviroment::Instance().GetSelfStorageDir() + info_.name);
+    CLocalPackageData& installed = CLocalPackageData::Instance();
+    installed.Del(info_);
+    installed.Save();
+    Enable(NOT_INSTALLED);
+    Analytics::Event("Delete", info_.name, "1");
+}
+
+void CShopNode::OnProgress(const std::string& /*url*/, int progress) {
+    if (progressBar_ == nullptr) {
+        return;
+    }
+    if (!progressBar_->IsVisible()) {
+        ShowProgress(true);
+        Enable(DOWNLOADING);
+    }
+    progressBar_->SetVal(progress);
+}
+
+void CShopNode::OnComplete(const std::string& url, RESULT result) {
+    if (result == FAILED) {
+        engine::ShowAlert(FailureText(info_.name), kAlertTitle);
+        ShowProgress(false);
+        Enable(NOT_INSTALLED);
+        Analytics::Event("download", url, progressBar_ != nullptr ? progressBar_->GetVal() : 0);
+        return;
+    }
+    if (result != SUCCEEDED) {
+        return;
+    }
+    ShowProgress(false);
+    info_.CalcCount();
+    if (info_.Check() == 2) {
+        CLocalPackageData& installed = CLocalPackageData::Instance();
+        installed.Add(info_);
+        installed.Save();
+        Enable(INSTALLED);
+    } else {
+        Enable(NOT_INSTALLED);
+    }
+    Analytics::Event("download", url, "ok");
+}
+
+std::string CShopNode::FailureText(const std::string& name) {
+    return "Download " + name + " failed, please try again later!";
+}
+
+std::string CShopNode::DeleteQuestion(const std::string& name) {
+    return "Do you want to delete\n" + name + "?";
+}

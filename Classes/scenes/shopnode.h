@@ -1,0 +1,84 @@
+// CShopNode: one package of the catalogue on the catalogue's board - its catalogue picture
+// and title, and one action at a time: "Download" while it is not installed, "Update" while
+// another version is installed, a delete button once it is installed, and a progress bar
+// while its download runs. It listens to the download manager for its package's address, so
+// reports of a download started on an earlier visit reach it too.
+//
+// A reference-counted sprite (the tile frame) owned by the board it is added to; it leaves
+// the download manager when it is refilled or destroyed.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "content/downloadmgr.h"
+#include "content/packageinfo.h"
+#include "engine/Math.h"
+#include "engine/Sprite.h"
+
+class CImagePackages;
+class CProgressBar;
+
+class CShopNode : public engine::Sprite, public DownloadCallback {
+public:
+    // The tile's states, each showing the button of the same index (none while downloading).
+    enum TYPE { NOT_INSTALLED = 0, OTHER_VERSION = 1, INSTALLED = 3, DOWNLOADING = 4 };
+    static constexpr int kStates = 5;
+    static constexpr const char* kFrame = "packageframe2.png";
+    // Where a built-in package would have its button.
+    static constexpr const char* kIncludedText = "Included";
+
+    // Null when the tile frame is missing.
+    static CShopNode* CreateInstance();
+
+    CShopNode() = default;
+
+    // Shows the entry: its picture from packages (a frame for an inner entry), title, bar and
+    // buttons in the state the installed list gives. False, leaving the tile without
+    // content, when there is no picture. A package whose pictures are all present but that
+    // the installed list lacks is listed (and the list saved) on the way.
+    bool SetInfo(CImagePackages* packages, const PackageInfo& info);
+    const PackageInfo& GetInfo() const { return info_; }
+
+    // Shows the button of that state and hides the others.
+    void Enable(int type);
+    // The state shown: the index of the visible button, DOWNLOADING while the bar shows, -1
+    // without either (an inner or built-in entry).
+    int GetState() const;
+
+    virtual void OnDownload(engine::Ref* sender);
+    virtual void OnUpdate(engine::Ref* sender);
+    virtual void OnDelete(engine::Ref* sender);
+    // The delete question's answer: 1 deletes the package, anything else keeps it.
+    void OnDeleteDialogClose(void* box, int code);
+
+    void OnProgress(const std::string& url, int progress) override;
+    void OnComplete(const std::string& url, RESULT result) override;
+
+    CProgressBar* GetProgressBar() const { return progressBar_; }
+    engine::Node* GetStateNode(int type) const;
+    engine::Rect GetFrameRect() const { return frameRect_; }
+
+    // The alert a failed download shows.
+    static std::string FailureText(const std::string& name);
+    static std::string DeleteQuestion(const std::string& name);
+
+protected:
+    ~CShopNode() override;
+
+private:
+    bool Init();
+    void AddPicture(engine::Sprite* picture);
+    void AddTitle();
+    void AddProgressBar();
+    void AddButtons();
+    void AddIncludedNote();
+    // The state the installed list gives, listing a complete package it lacks.
+    int InstalledState();
+    void ShowProgress(bool shown);
+
+    engine::Rect frameRect_;
+    PackageInfo info_;
+    CProgressBar* progressBar_ = nullptr;  // children of the tile
+    std::array<engine::Node*, kStates> stateNodes_{};
+};

@@ -1,0 +1,266 @@
+#include "scenes/shopscene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/enviroment.h"
+#include "content/downloadmgr.h"
+#include "content/level_files.h"
+#include "content/packagedata.h"
+#include "content/remotepackagedata.h"
+#include "engine/Label.h"
+#include "scenes/querydialog.h"
+#include "scenes/shopnode.h"
+#include "support/input_helpers.h"
+#include "support/scene_fixture.h"
+#include "support/ui_art.h"
+#include "ui/progressbar.h"
+
+namespace {
+
+PackageInfo Entry(const std::string& name, int version = 1) {
+    PackageInfo info;
+    info.name = name;
+    info.version = version;
+    info.count = 1;
+    info.location = "";
+    return info;
+}
+
+class ShopSceneTest : public scenes_test::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        std::filesystem::create_directories(files_.Resources() + "Info");
+        CLocalPackageData::Instance().Reset();
+    }
+
+    void TearDown() override {
+        CRemotePackageData::Instance().Reset();
+        CLocalPackageData::Instance().Reset();
+        SceneFixture::TearDown();
+    }
+
+    // The catalogue holds exactly these entries (each with a catalogue picture) and version.
+    void Catalogue(const std::vector<PackageInfo>& entries, int version = 1) {
+        std::string text = "Info {\n  version=" + std::to_string(version) + "\n}\nPackage {\n";
+        for (const PackageInfo& entry : entries) {
+            text += entry.ToText() + "\n";
+            duo_test::WriteSealedOpaquePicture(files_, "Info/" + entry.name + ".jpg.cpt", 200, 150,
+                                               {40, 120, 200});
+        }
+        duo_test::WriteContentFile(files_.Storage() + "catalogue.txt.cpt", text + "}\n");
+        CRemotePackageData& catalogue = CRemotePackageData::Instance();
+        catalogue.Reset();
+        ASSERT_EQ(
+            catalogue.LoadFromFile(files_.Storage() + "catalogue.txt", false, true, true, false),
+            static_cast<int>(entries.size()));
+    }
+
+    // The package's level and pictures where a finished download leaves them.
+    void Unpack(const std::string& name) {
+        const std::string dir = files_.Storage() + name;
+        std::filesystem::create_directories(dir);
+        content_test::WriteLevels(dir, 1);
+        duo_test::WriteBytes(dir + "/1.jpg.cpt", {1});
+    }
+
+    static engine::Vec2 ScreenPoint(engine::Node* node) {
+        return node->GetParent()->ConvertToWorldSpace(node->GetPosition());
+    }
+
+    std::vector<std::string> Events() const { return alerts_.Texts("@analytics_event@"); }
+};
+
+TEST_F(ShopSceneTest, SevenTilesSitFiveToARowAndTheBoardStopsAt330) {
+    std::vector<PackageInfo> entries;
+    for (int i = 1; i <= 7; ++i) {
+        entries.push_back(Entry("Set_" + std::to_string(i)));
+    }
+    Catalogue(entries);
+    CShopScene* scene = Show<CShopScene>();
+    ASSERT_EQ(scene->GetTiles().size(), 7u);
+    const engine::Vec2 expected[] = {{179.2f, 519},  {409.6f, 519}, {640, 519},   {870.4f, 519},
+                                     {1100.8f, 519}, {179.2f, 189}, {409.6f, 189}};
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_NEAR(scene->GetTiles()[k]->GetPosition().x, expected[k].x, 0.01f) << k;
+        EXPECT_FLOAT_EQ(scene->GetTiles()[k]->GetPosition().y, expected[k].y) << k;
+        EXPECT_EQ(scene->GetTiles()[k]->GetInfo().name, entries[k].name);
+    }
+
+    engine_test::Drag({640, 100}, {640, 700}, 6);
+    EXPECT_FLOAT_EQ(scene->GetBoard()->GetPosition().y, 330.0f);
+    engine_test::Drag({640, 600}, {640, 100}, 6);
+    EXPECT_FLOAT_EQ(scene->GetBoard()->GetPosition().y, 0.0f);
+}
+
+TEST_F(ShopSceneTest, AnEntryNamedCatsGetsNoTileAndTheNextOneTakesItsPlace) {
+    Catalogue({Entry("First"), Entry("Cats"), Entry("Second")});
+    CShopScene* scene = Show<CShopScene>();
+    ASSERT_EQ(scene->GetTiles().size(), 2u);
+    EXPECT_EQ(scene->GetTiles()[1]->GetInfo().name, "Second");
+    EXPECT_NEAR(scene->GetTiles()[1]->GetPosition().x, 409.6f, 0.01f);
+}
+
+TEST_F(ShopSceneTest, ShowsTheXpAndMarksTheCatalogueSeenAndClosesToTheBoard) {
+    CGStorageData::Instance().gameData.AddXp(1234);
+    CGStorageData::Instance().statistics.seenCatalogueVersion = 2;
+    Catalogue({Entry("Only")}, 5);
+    CShopScene* scene = Show<CShopScene>();
+    ASSERT_NE(scene->GetXpLabel(), nullptr);
+    EXPECT_EQ(scene->GetXpLabel()->GetString(), "XP: 1234");
+    EXPECT_EQ(CGStorageData::Instance().statistics.seenCatalogueVersion, 5);
+
+    engine_test::PressKey(engine::KeyCode::Back);
+    EXPECT_EQ(ends_.codes, (std::vector<int32_t>{7}));
+}
+
+TEST_F(ShopSceneTest, EachStateShowsItsButton) {
+    Catalogue({Entry("Fresh"), Entry("Older", 3), Entry("Same", 2), Entry("Unlisted")});
+    CLocalPackageData& installed = CLocalPackageData::Instance();
+    installed.Add(Entry("Older", 2));
+    installed.Add(Entry("Same", 2));
+    Unpack("Unlisted");  // finished while no tile listened
+    CShopScene* scene = Show<CShopScene>();
+    ASSERT_EQ(scene->GetTiles().size(), 4u);
+    EXPECT_EQ(scene->GetTiles()[0]->GetState(), CShopNode::NOT_INSTALLED);
+    EXPECT_EQ(scene->GetTiles()[1]->GetState(), CShopNode::OTHER_VERSION);
+    EXPECT_EQ(scene->GetTiles()[2]->GetState(), CShopNode::INSTALLED);
+    EXPECT_EQ(scene->GetTiles()[3]->GetState(), CShopNode::INSTALLED);
+
+    // The repaired installation was listed and saved.
+    CLocalPackageData reloaded;
+    EXPECT_NE(reloaded.Find("Unlisted"), nullptr);
+}
+
+TEST_F(ShopSceneTest, AnUpdateDownloadsWithProgressAndReplacesTheInstalledVersion) {
+    Catalogue({Entry("Shapes", 3)});
+    CLocalPackageData::Instance().Add(Entry("Shapes", 2));
+    CShopScene* scene = Show<CShopScene>();
+    CShopNode* tile = scene->GetTiles().at(0);
+    ASSERT_EQ(tile->GetState(), CShopNode::OTHER_VERSION);
+
+    engine_test::Tap(ScreenPoint(tile->GetStateNode(CShopNode::OTHER_VERSION)));
+    const std::string url = tile->GetInfo().GetUrl();
+    EXPECT_TRUE(CDownloadMgr::Instance().IsPending(url));
+    EXPECT_EQ(alerts_.Texts("@download@").back(), url + "," + files_.Storage() + "Shapes.zip");
+    EXPECT_EQ(tile->GetState(), CShopNode::DOWNLOADING);
+
+    CDownloadMgr::Instance().OnProgress(url, 40);
+    EXPECT_EQ(tile->GetProgressBar()->GetVal(), 40);
+
+    Unpack("Shapes");
+    CDownloadMgr::Instance().OnComplete(url, true);
+    EXPECT_EQ(tile->GetState(), CShopNode::INSTALLED);
+    EXPECT_FALSE(tile->GetProgressBar()->IsVisible());
+    ASSERT_NE(CLocalPackageData::Instance().Find("Shapes"), nullptr);
+    EXPECT_EQ(CLocalPackageData::Instance().Find("Shapes")->version, 3);
+    EXPECT_EQ(Events().back(), "download," + url + ",ok");
+}
+
+TEST_F(ShopSceneTest, AFailedDownloadAlertsAndOffersTheDownloadAgain) {
+    Catalogue({Entry("Shapes")});
+    CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);
+    tile->OnDownload(nullptr);
+    const std::string url = tile->GetInfo().GetUrl();
+    CDownloadMgr::Instance().OnProgress(url, 12);
+    CDownloadMgr::Instance().OnComplete(url, false);
+    const std::vector<std::string> alerts = alerts_.Texts("Duoscope");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "Download Shapes failed, please try again later!");
+    EXPECT_EQ(tile->GetState(), CShopNode::NOT_INSTALLED);
+    EXPECT_EQ(Events().back(), "download," + url + ",12");
+    EXPECT_EQ(CLocalPackageData::Instance().Find("Shapes"), nullptr);
+}
+
+TEST_F(ShopSceneTest, ADownloadWithoutItsPicturesIsNotInstalled) {
+    Catalogue({Entry("Shapes")});
+    CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);
+    tile->OnDownload(nullptr);
+    CDownloadMgr::Instance().OnComplete(tile->GetInfo().GetUrl(), true);
+    EXPECT_EQ(tile->GetState(), CShopNode::NOT_INSTALLED);
+    EXPECT_EQ(CLocalPackageData::Instance().Find("Shapes"), nullptr);
+}
+
+TEST_F(ShopSceneTest, ComingBackDuringADownloadShowsTheBarAtTheNextReport) {
+    Catalogue({Entry("Shapes")});
+    Show<CShopScene>()->GetTiles().at(0)->OnDownload(nullptr);
+    CShopScene* again = Show<CShopScene>();  // the first scene and its tile go
+    Step();
+    CShopNode* tile = again->GetTiles().at(0);
+    EXPECT_EQ(tile->GetState(), CShopNode::NOT_INSTALLED);
+    CDownloadMgr::Instance().OnProgress(tile->GetInfo().GetUrl(), 70);
+    EXPECT_EQ(tile->GetState(), CShopNode::DOWNLOADING);
+    EXPECT_EQ(tile->GetProgressBar()->GetVal(), 70);
+    CDownloadMgr::Instance().OnComplete(tile->GetInfo().GetUrl(), false);
+}
+
+TEST_F(ShopSceneTest, DeletingAsksWithTheNameAndOnlyOkRemovesFolderAndEntry) {
+    Catalogue({Entry("Shape_Set")});
+    CLocalPackageData::Instance().Add(Entry("Shape_Set"));
+    Unpack("Shape_Set");
+    CShopScene* scene = Show<CShopScene>();
+    CShopNode* tile = scene->GetTiles().at(0);
+    ASSERT_EQ(tile->GetState(), CShopNode::INSTALLED);
+    const std::string folder = files_.Storage() + "Shape_Set";
+
+    for (const bool confirm : {false, true}) {
+        engine_test::Tap(ScreenPoint(tile->GetStateNode(CShopNode::INSTALLED)));
+        Step();
+        CQueryDialog* dialog = nullptr;
+        for (const auto& child : scene->GetChildren()) {
+            dialog = dialog != nullptr ? dialog : dynamic_cast<CQueryDialog*>(child.Get());
+        }
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetTextLabel(), nullptr);
+        EXPECT_EQ(dialog->GetTextLabel()->GetString(), "Do you want to delete\nShape_Set?");
+        if (confirm) {
+            dialog->OnButton1(nullptr);
+        } else {
+            dialog->OnButton2(nullptr);
+        }
+        StepSeconds(1.0f);  // the closing fade
+        if (!confirm) {
+            EXPECT_TRUE(std::filesystem::exists(folder));
+            EXPECT_NE(CLocalPackageData::Instance().Find("Shape_Set"), nullptr);
+            EXPECT_EQ(tile->GetState(), CShopNode::INSTALLED);
+            EXPECT_EQ(Events().back(), "Delete,Shape_Set,0");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            EXPECT_EQ(CLocalPackageData::Instance().Find("Shape_Set"), nullptr);
+            EXPECT_EQ(CLocalPackageData().Find("Shape_Set"), nullptr);
+            EXPECT_EQ(tile->GetState(), CShopNode::NOT_INSTALLED);
+            EXPECT_EQ(Events().back(), "Delete,Shape_Set,1");
+        }
+    }
+}
+
+TEST_F(ShopSceneTest, ABuiltInPackageOffersNothingToDownloadOrDelete) {
+    PackageInfo builtIn = Entry("Shipped");
+    builtIn.location = PackageInfo::kBuiltInLocation;
+    Catalogue({builtIn});
+    CLocalPackageData::Instance().Add(builtIn);
+    CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);
+    EXPECT_EQ(tile->GetState(), -1);
+}
+
+TEST_F(ShopSceneTest, TheHeaderShieldsTilesScrolledUnderIt) {
+    std::vector<PackageInfo> entries;
+    for (int i = 1; i <= 10; ++i) {
+        entries.push_back(Entry("Set_" + std::to_string(i)));
+    }
+    Catalogue(entries);
+    CShopScene* scene = Show<CShopScene>();
+    engine_test::Drag({640, 200}, {640, 520}, 6);  // the first row's buttons go under the header
+    CShopNode* tile = scene->GetTiles().at(0);
+    const engine::Vec2 button = ScreenPoint(tile->GetStateNode(CShopNode::NOT_INSTALLED));
+    ASSERT_GT(button.y, 800.0f - CShopScene::kHeaderHeight);
+    engine_test::Tap(button);
+    EXPECT_EQ(tile->GetState(), CShopNode::NOT_INSTALLED);
+    EXPECT_FALSE(CDownloadMgr::Instance().IsPending(tile->GetInfo().GetUrl()));
+}
+
+}  // namespace
