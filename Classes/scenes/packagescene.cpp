@@ -32,7 +32,7 @@ CPackageScene::CPackageScene(CSceneCallBack* callback, CPackageData& installed)
         CEnviroment::Instance().CorrectAspect(*close);
     }
     Init(installed);
-    CoverBands();
+    CoverBands(*this, GetBackground(), kTopBand, kBottomBand, kBandZOrder);
 }
 
 // The thumbnails' textures go with the collection, after the tiles that show them.
@@ -44,20 +44,17 @@ engine::Vec2 CPackageScene::TilePosition(int k) {
 }
 
 float CPackageScene::DragLimit(int tileCount) {
-    const int limit = tileCount / 2 - 2;
-    return static_cast<float>((limit > 0 ? limit : 0) * rowHeight);
+    return CDragBoard::Limit(tileCount, rowHeight);
 }
 
 void CPackageScene::Init(CPackageData& installed) {
     CFrameMgr::Instance();  // the tiles are made from the main sheet's frames
-    board_ = engine::Node::Create();
-    AddChild(board_);
-    board_->SetPosition(0, 0);
+    engine::Node* board = drag_.Create(*this);
 
     PackageInfo catalogue;
     catalogue.name = kCatalogueEntry;
     CPackageNode* entry = CPackageNode::CreateInstance();
-    board_->AddChild(entry);
+    board->AddChild(entry);
     entry->SetInfo(nullptr, catalogue);
     entry->SetPosition(TilePosition(0));
     entry->AddAnimation("down", kArrowAt);
@@ -78,54 +75,19 @@ void CPackageScene::Init(CPackageData& installed) {
         if (!tile->SetInfo(packages_.get(), *info)) {
             continue;  // a package without a thumbnail takes no place on the board
         }
-        board_->AddChild(tile);
+        board->AddChild(tile);
         tile->SetPosition(TilePosition(tileCount_ + 1));
         tiles_.push_back(tile);
         ++tileCount_;
     }
 }
 
-void CPackageScene::CoverBands() {
-    engine::Sprite* background = GetBackground();
-    engine::Texture* texture = background != nullptr ? background->GetTexture() : nullptr;
-    if (texture == nullptr) {
-        return;
-    }
-    const engine::Size size = background->GetContentSize();
-    const engine::Vec2 bottomLeft =
-        background->GetPosition() - engine::Vec2(size.width / 2.0f, size.height / 2.0f);
-    const struct {
-        engine::Rect rect;  // texture pixels, from the top
-        float y;            // where its bottom edge goes, from the background's bottom
-    } bands[] = {
-        {{0.0f, 0.0f, size.width, kTopBand}, size.height - kTopBand},
-        {{0.0f, size.height - kBottomBand, size.width, kBottomBand}, 0.0f},
-    };
-    for (const auto& band : bands) {
-        engine::Sprite* cover = engine::Sprite::CreateWithTexture(texture, band.rect);
-        if (cover == nullptr) {
-            continue;
-        }
-        cover->SetAnchorPoint(engine::Vec2(0.0f, 0.0f));
-        cover->SetPosition(bottomLeft.x, bottomLeft.y + band.y);
-        AddChild(cover, kBandZOrder);
-    }
-}
-
 void CPackageScene::ValidateBoard() {
-    float y = board_->GetPositionY();
-    if (!(y >= 0.0f)) {  // below the rest position, or not a number
-        y = 0.0f;
-    }
-    const float limit = DragLimit(tileCount_);
-    if (y > limit) {
-        y = limit;
-    }
-    board_->SetPosition(board_->GetPositionX(), y);
+    drag_.Validate(tileCount_);
 }
 
 engine::Vec2 CPackageScene::ToRealPos(engine::Vec2 point) const {
-    return point - board_->GetPosition();
+    return drag_.ToRealPos(point);
 }
 
 void CPackageScene::OnClose() {
@@ -133,41 +95,30 @@ void CPackageScene::OnClose() {
 }
 
 bool CPackageScene::OnTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!record_.Beg(0, touch)) {
-        return false;
-    }
-    boardStart_ = board_->GetPosition();
-    return true;
+    return drag_.Begin(touch);
 }
 
 void CPackageScene::OnTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!record_.Record(touch) || record_.GetTag() != 0) {
-        return;
-    }
-    // Vertical only, and free while the finger is down: the lift snaps it back.
-    board_->SetPosition(boardStart_.x,
-                        boardStart_.y + record_.GetCurrent().y - record_.GetStart().y);
+    drag_.Move(touch);
 }
 
 void CPackageScene::OnTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!record_.End(touch) || record_.GetTag() != 0) {
+    if (!drag_.End(touch, tileCount_)) {
         return;
     }
-    ValidateBoard();
-    const engine::Vec2 moved = record_.GetCurrent() - record_.GetStart();
+    const TouchRecord& record = drag_.GetRecord();
+    const engine::Vec2 moved = record.GetCurrent() - record.GetStart();
     if (std::abs(static_cast<int>(moved.x)) >= kTapLimit ||
         std::abs(static_cast<int>(moved.y)) >= kTapLimit) {
         return;  // a drag
     }
-    if (CPackageNode* tile = TileAt(ToRealPos(record_.GetStart()))) {
+    if (CPackageNode* tile = TileAt(ToRealPos(record.GetStart()))) {
         OnTap(tile);
     }
 }
 
 void CPackageScene::OnTouchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
-    if (record_.End(touch) && record_.GetTag() == 0) {
-        ValidateBoard();
-    }
+    drag_.End(touch, tileCount_);
 }
 
 CPackageNode* CPackageScene::TileAt(engine::Vec2 point) const {

@@ -18,7 +18,7 @@
 #include "content/packagedata.h"
 #include "engine/Math.h"
 #include "engine/Node.h"
-#include "game/touchrecord.h"
+#include "scenes/dragboard.h"
 #include "scenes/packagenode.h"
 #include "ui/basescene.h"
 
@@ -71,7 +71,7 @@ public:
     // How far up the board can be dragged with tileCount package tiles.
     static float DragLimit(int tileCount);
 
-    engine::Node* GetBoard() const { return board_; }
+    engine::Node* GetBoard() const { return drag_.GetBoard(); }
     const std::vector<CPackageNode*>& GetTiles() const { return tiles_; }
     int GetTileCount() const { return tileCount_; }
 
@@ -79,15 +79,11 @@ protected:
     ~CPackageScene() override;
 
 private:
-    // Lays copies of the background's bands over the board.
-    void CoverBands();
     // The first tile under a point of the board, or null.
     CPackageNode* TileAt(engine::Vec2 point) const;
     void OnTap(CPackageNode* tile);
 
-    engine::Node* board_ = nullptr;  // child of the scene
-    TouchRecord record_;
-    engine::Vec2 boardStart_;
+    CDragBoard drag_{rowHeight};
     std::vector<CPackageNode*> tiles_;  // children of the board
     int tileCount_ = 0;
     std::unique_ptr<CImagePackages> packages_;

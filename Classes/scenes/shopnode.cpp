@@ -29,6 +29,12 @@ std::string ArchivePath(const PackageInfo& info) {
 
 }  // namespace
 
+PackageInfo WithLevels(const PackageInfo& entry) {
+    PackageInfo installed = entry;
+    installed.CalcCount();
+    return installed;
+}
+
 CShopNode* CShopNode::CreateInstance() {
     CShopNode* node = engine::CreateAutoreleased<CShopNode>();
     return node->Init() ? node : nullptr;  // the pool frees a tile without its frame
@@ -149,7 +155,7 @@ int CShopNode::InstalledState() {
     if (info_.Check() != 2) {
         return NOT_INSTALLED;
     }
-    installed.Add(info_);
+    installed.Add(WithLevels(info_));
     installed.Save();
     return INSTALLED;
 }

@@ -19,6 +19,10 @@
 class CImagePackages;
 class CProgressBar;
 
+// A catalogue entry as the installed list keeps it: with the levels its level file holds
+// (the catalogue's own count is only what the server announced).
+PackageInfo WithLevels(const PackageInfo& entry);
+
 class CShopNode : public engine::Sprite, public DownloadCallback {
 public:
     // The tile's states, each showing the button of the same index (none while downloading).

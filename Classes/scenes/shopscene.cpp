@@ -1,15 +1,11 @@
 #include "scenes/shopscene.h"
 
-#include <algorithm>
-
 #include "app/audio.h"
+#include "app/enviroment.h"
 #include "content/framemgr.h"
 #include "content/imagepackage.h"
 #include "content/packagedata.h"
 #include "content/remotepackagedata.h"
-#include "engine/Director.h"
-#include "engine/EventListener.h"
-#include "engine/Touch.h"
 #include "scenes/shopnode.h"
 #include "storage/storagedata.h"
 
@@ -22,20 +18,11 @@ constexpr int kXpZOrder = 3;
 constexpr float kXpSize = 32.0f;
 constexpr float kBoardWidth = 1.8f * 640.0f;  // 1152
 constexpr float kBoardLeft = 0.1f * 640.0f;   // 64
-// The background's bottom band that covers tiles scrolled below the screen's edge.
-constexpr float kFooterTop = 741.0f;
-constexpr float kFooterHeight = 58.0f;
 
-// A touch on a strip goes nowhere: the tiles' buttons scrolled under it must not be pressed.
-void Shield(engine::Sprite* strip) {
-    auto* listener = engine::EventListenerTouchOneByOne::Create();
-    listener->SetSwallowTouches(true);
-    listener->onTouchBegan = [strip](engine::Touch* touch, engine::Event* /*event*/) {
-        return strip->GetBoundingBox().ContainsPoint(touch->GetLocation());
-    };
-    engine::Director::Instance().GetEventDispatcher().AddEventListenerWithSceneGraphPriority(
-        listener, strip);
-}
+// The bands of the background the board slides beneath, in its pixels.
+constexpr float kFooterHeight = 58.0f;
+// Above the board, below the XP line and the menu with the close button.
+constexpr int kBandZOrder = 1;
 
 }  // namespace
 
@@ -45,6 +32,8 @@ CShopScene::CShopScene(CSceneCallBack* callback)
     CFrameMgr::Instance();
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kClosePosition);
+        // The scene corrects nothing for the screen's shape, yet the button must stay round.
+        CEnviroment::Instance().CorrectAspect(*close);
     }
     xpLabel_ = engine::Label::CreateWithTTF(
         "XP: " + std::to_string(CGStorageData::Instance().gameData.GetXp()), "font.ttf", kXpSize,
@@ -55,16 +44,15 @@ CShopScene::CShopScene(CSceneCallBack* callback)
         xpLabel_->SetPosition(kXpPosition);
     }
     Init();
-    AddStrips();
+    CoverBands(*this, GetBackground(), static_cast<float>(kHeaderHeight), kFooterHeight,
+               kBandZOrder);
     MarkCatalogueSeen();
 }
 
 CShopScene::~CShopScene() = default;
 
 void CShopScene::Init() {
-    board_ = engine::Node::Create();
-    AddChild(board_);
-    board_->SetPosition(0.0f, 0.0f);
+    drag_.Create(*this);
     tileCount_ = 0;
 
     CRemotePackageData& catalogue = CRemotePackageData::Instance();
@@ -80,7 +68,7 @@ void CShopScene::Init() {
         // A download that finished while no tile listened (the game was closed meanwhile)
         // is complete on disk but not yet listed.
         if (installed.GetResult(*entry) == 1 && entry->Check() == 2) {
-            installed.Add(*entry);
+            installed.Add(WithLevels(*entry));
             listed = true;
         }
         AddPackageNode(*entry, packages_.get());
@@ -95,7 +83,7 @@ void CShopScene::AddPackageNode(const PackageInfo& info, CImagePackages* package
     if (tile == nullptr || !tile->SetInfo(packages, info)) {
         return;
     }
-    board_->AddChild(tile);
+    GetBoard()->AddChild(tile);
     tile->SetPosition(TilePosition(tileCount_));
     tiles_.push_back(tile);
     ++tileCount_;
@@ -106,29 +94,6 @@ engine::Vec2 CShopScene::TilePosition(int k) {
                     static_cast<float>(k % kPerRow) * kBoardWidth / static_cast<float>(kPerRow);
     const float y = static_cast<float>((kTopY - kRowHeight / 2) - (k / kPerRow) * kRowHeight);
     return {x, y};
-}
-
-void CShopScene::AddStrips() {
-    engine::Sprite* background = GetBackground();
-    if (background == nullptr || background->GetTexture() == nullptr) {
-        return;
-    }
-    engine::Texture* texture = background->GetTexture();
-    const float width = 1280.0f;
-    engine::Sprite* header = engine::Sprite::CreateWithTexture(
-        texture, engine::Rect(0.0f, 0.0f, width, static_cast<float>(kHeaderHeight)));
-    engine::Sprite* footer = engine::Sprite::CreateWithTexture(
-        texture, engine::Rect(0.0f, kFooterTop, width, kFooterHeight));
-    // The header band is the top 116 units exactly (800 - 58 = 742), so no tile shows above it.
-    const engine::Vec2 at[] = {{640.0f, 800.0f - kHeaderHeight / 2.0f}, {640.0f, 29.0f}};
-    engine::Sprite* strips[] = {header, footer};
-    for (int i = 0; i < 2; ++i) {
-        if (strips[i] != nullptr) {
-            AddChild(strips[i]);
-            strips[i]->SetPosition(at[i]);
-            Shield(strips[i]);
-        }
-    }
 }
 
 void CShopScene::MarkCatalogueSeen() {
@@ -145,50 +110,26 @@ void CShopScene::OnClose() {
 }
 
 bool CShopScene::OnTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!record_.Beg(0, touch)) {
-        return false;
-    }
-    boardStart_ = board_->GetPosition();
-    return true;
+    return drag_.Begin(touch);
 }
 
 void CShopScene::OnTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    record_.Record(touch);
-    if (record_.GetTag() == 0) {
-        board_->SetPosition(boardStart_.x,
-                            boardStart_.y + record_.GetCurrent().y - record_.GetStart().y);
-    }
+    drag_.Move(touch);
 }
 
+// The tiles' buttons take their own taps; the scene only drags.
 void CShopScene::OnTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    record_.End(touch);
-    EndDrag();
+    drag_.End(touch, tileCount_);
 }
 
 void CShopScene::OnTouchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
-    record_.End(touch);
-    EndDrag();
-}
-
-void CShopScene::EndDrag() {
-    if (record_.GetTag() == 0) {
-        ValidateBoard();
-    }
+    drag_.End(touch, tileCount_);
 }
 
 void CShopScene::ValidateBoard() {
-    float y = board_->GetPosition().y;
-    if (!(y >= 0.0f)) {  // also catches a position that is not a number
-        y = 0.0f;
-    }
-    const int limit = std::max(0, tileCount_ / 2 - 2);
-    const float lowest = static_cast<float>(limit * kRowHeight);
-    if (y > lowest) {
-        y = lowest;
-    }
-    board_->SetPosition(board_->GetPosition().x, y);
+    drag_.Validate(tileCount_);
 }
 
 engine::Vec2 CShopScene::ToRealPos(engine::Vec2 point) const {
-    return point - board_->GetPosition();
+    return drag_.ToRealPos(point);
 }

@@ -13,7 +13,7 @@
 
 #include "engine/Label.h"
 #include "engine/Math.h"
-#include "game/touchrecord.h"
+#include "scenes/dragboard.h"
 #include "ui/basescene.h"
 
 class CImagePackages;
@@ -52,7 +52,7 @@ public:
     // Where tile k sits on the board.
     static engine::Vec2 TilePosition(int k);
 
-    engine::Node* GetBoard() const { return board_; }
+    engine::Node* GetBoard() const { return drag_.GetBoard(); }
     const std::vector<CShopNode*>& GetTiles() const { return tiles_; }
     engine::Label* GetXpLabel() const { return xpLabel_; }
 
@@ -60,15 +60,11 @@ protected:
     ~CShopScene() override;
 
 private:
-    void AddStrips();
     void MarkCatalogueSeen();
-    void EndDrag();
 
-    engine::Node* board_ = nullptr;  // children of the scene
-    engine::Label* xpLabel_ = nullptr;
-    TouchRecord record_;
-    engine::Vec2 boardStart_;
-    std::vector<CShopNode*> tiles_;  // children of the board
+    CDragBoard drag_{kRowHeight};
+    engine::Label* xpLabel_ = nullptr;  // a child of the scene
+    std::vector<CShopNode*> tiles_;     // children of the board
     int tileCount_ = 0;
     std::unique_ptr<CImagePackages> packages_;
 };

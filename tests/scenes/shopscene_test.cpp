@@ -131,7 +131,9 @@ TEST_F(ShopSceneTest, EachStateShowsItsButton) {
     EXPECT_EQ(scene->GetTiles()[2]->GetState(), CShopNode::INSTALLED);
     EXPECT_EQ(scene->GetTiles()[3]->GetState(), CShopNode::INSTALLED);
 
-    // The repaired installation was listed and saved.
+    // The repaired installation was listed with its levels, and saved.
+    ASSERT_NE(installed.Find("Unlisted"), nullptr);
+    EXPECT_EQ(installed.Find("Unlisted")->levels.size(), 1u);
     CLocalPackageData reloaded;
     EXPECT_NE(reloaded.Find("Unlisted"), nullptr);
 }
