@@ -6,7 +6,10 @@
 
 #include "engine/Assert.h"
 #include "engine/GLView.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -104,7 +107,21 @@ void Director::Reset() {
 
 void Director::End() {
     Reset();
+    // Nothing is drawn any more: the caches let go while the renderer still exists.
+    SpriteFrameCache::Instance().RemoveSpriteFrames();
+    TextureCache::Instance().RemoveUnusedTextures();
     view_.Reset();
+    if constexpr (Ref::kTracksLiveObjects) {
+        const std::string alive = DescribeLiveObjects();
+        if (!alive.empty()) {
+            DUO_LOGW("engine", "alive at the director's end: %s", alive.c_str());
+        }
+    }
+}
+
+std::string Director::DescribeLiveObjects() const {
+    return Ref::DescribeLiveObjects(
+        {scheduler_.Get(), actionManager_.Get(), eventDispatcher_.Get()});
 }
 
 }  // namespace engine

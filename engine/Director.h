@@ -8,6 +8,8 @@
 // own callbacks therefore stays valid until that callback has returned.
 #pragma once
 
+#include <string>
+
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Math.h"
@@ -79,8 +81,13 @@ public:
     // Ends the running scene (exit and clean-up), drops the pending one and drains the
     // autorelease pool. Used between tests.
     void Reset();
-    // Reset, then lets go of the view (closing its window). Used at shutdown.
+    // Reset, then empties the frame cache, drops the textures nobody uses and lets go of the
+    // view (closing its window). Used at shutdown. Where objects are tracked (Ref), then logs
+    // every object still alive besides the director's own, by type: what a singleton still
+    // holds, or a leak.
     void End();
+    // The objects alive besides the director's own, by type (Ref::DescribeLiveObjects).
+    std::string DescribeLiveObjects() const;
 
 private:
     Director();

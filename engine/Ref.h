@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,33 @@ public:
     Ref* Autorelease();
     unsigned GetReferenceCount() const { return referenceCount_; }
 
-    // Objects still alive, in creation order; lets a debug build name a leak.
+    // Builds with DUO_TRACK_OBJECTS (debug and sanitizer builds) keep every live object on
+    // an intrusive list, so a leak can be named; other builds keep only the count.
+#ifdef DUO_TRACK_OBJECTS
+    static constexpr bool kTracksLiveObjects = true;
+#else
+    static constexpr bool kTracksLiveObjects = false;
+#endif
     static size_t GetLiveObjectCount();
+    // The live objects in creation order; empty without tracking.
     static std::vector<const Ref*> GetLiveObjects();
+    // The live objects other than the ignored ones, by type, most numerous first:
+    // "2 engine::Sprite, 1 engine::Scene". Empty when there are none, or without tracking.
+    static std::string DescribeLiveObjects(const std::vector<const Ref*>& ignored = {});
 
 protected:
     Ref();
     virtual ~Ref();
 
 private:
+    friend class AutoreleasePool;
+
     unsigned referenceCount_ = 1;
+    unsigned pooledCount_ = 0;  // references waiting in the autorelease pool
+#ifdef DUO_TRACK_OBJECTS
+    Ref* previousLive_ = nullptr;
+    Ref* nextLive_ = nullptr;
+#endif
 };
 
 // The pool of objects waiting for their creator's reference to be dropped.
@@ -43,7 +61,7 @@ public:
     void AddObject(Ref* object);
     // Releases every pooled object once (objects pooled during the drain wait for the next).
     void Clear();
-    bool Contains(const Ref* object) const;
+    bool Contains(const Ref* object) const { return object->pooledCount_ > 0; }
     size_t Size() const { return objects_.size(); }
 
 private:
