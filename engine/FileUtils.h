@@ -52,6 +52,7 @@ public:
     bool IsPopupNotify() const { return popupNotify_; }
 
     void SetReadHook(ReadHook hook) { readHook_ = std::move(hook); }
+    const ReadHook& GetReadHook() const { return readHook_; }
 
 private:
     FileUtils();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
 #include "storage/options.h"
+#include "support/engine_state_guard.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,23 +19,14 @@ using Music = engine::AudioEngine::MusicState;
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::Instance();
-        savedRoot_ = files.GetDefaultResourceRoot();
-        savedWritable_ = files.GetWritablePath();
-        files.SetDefaultResourceRoot(DUO_RESOURCES_DIR);
-        files.SetWritablePath(dir_.Path());
+        engineState_.UseResources(DUO_RESOURCES_DIR);
+        engineState_.UseWritablePath(dir_.Path());
         options().SetFileName("options.dat");
         options().Load();
-        sound().End();
-        sound().Open(false);
+        engineState_.UseSilentAudio();
         audio_ = std::make_unique<CAudio>();
     }
-    void TearDown() override {
-        audio_.reset();
-        auto& files = engine::FileUtils::Instance();
-        files.SetDefaultResourceRoot(savedRoot_);
-        files.SetWritablePath(savedWritable_);
-    }
+    void TearDown() override { audio_.reset(); }
 
     static CGOptions& options() { return CGOptions::Instance(); }
     static engine::AudioEngine& sound() { return engine::AudioEngine::Instance(); }
@@ -43,8 +34,7 @@ protected:
 
 private:
     duo_test::TempDir dir_;
-    std::string savedRoot_;
-    std::string savedWritable_;
+    duo_test::EngineStateGuard engineState_;
     std::unique_ptr<CAudio> audio_;
 };
 

@@ -1,7 +1,6 @@
 #include "app/enviroment.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/FileUtils.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -16,16 +16,8 @@ namespace fs = std::filesystem;
 
 class EnviromentInitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/duo_env_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    duo_test::TempDir dir_;
+    const fs::path root_ = dir_.Path();
 };
 
 TEST_F(EnviromentInitTest, StoresTheTextsAndCreatesBothFolders) {

@@ -11,6 +11,7 @@
 #include "picture_files.h"
 #include "storage/contentfile.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -48,13 +49,12 @@ std::string SheetPlist() {
     return plist;
 }
 
-// The sealed main sheet in a folder of its own at the front of the search paths, for the
-// whole test process: the manager reads it once, on its first use.
+// The sealed main sheet in a folder of its own, at the front of the search paths while the
+// first test that uses the manager runs: the manager reads it once, when it is made, and its
+// frames stay in the frame cache for the whole test process.
 class SheetFolder {
 public:
     SheetFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "duo_frames_XXXXXX";
-        dir_ = ::mkdtemp(pattern.data()) ? pattern : "";
         const std::string plist = SheetPlist();
         content_test::WriteFile(dir_ / "main1.plist.cpt", content_test::Sealed(content_test::Bytes(
                                                               plist.begin(), plist.end())));
@@ -62,15 +62,11 @@ public:
             content_test::Pattern(static_cast<int>(SheetFrames().size()) * 4, 4, true),
             dir_ / "main1.png.cpt");
         fund::InstallContentFileReader();
-        engine::FileUtils::Instance().AddSearchPath(dir_.string(), true);
-    }
-    ~SheetFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        engine::FileUtils::Instance().AddSearchPath(dir_.Path(), true);
     }
 
 private:
-    std::filesystem::path dir_;
+    duo_test::TempDir dir_;
 };
 
 class FrameMgrTest : public engine_test::EngineFixture {

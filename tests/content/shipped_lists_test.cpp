@@ -13,14 +13,10 @@ namespace {
 class ShippedListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& fileUtils = engine::FileUtils::Instance();
-        savedRoot_ = fileUtils.GetDefaultResourceRoot();
-        fileUtils.SetDefaultResourceRoot(DUO_RESOURCES_DIR);
+        engine::FileUtils::Instance().SetDefaultResourceRoot(DUO_RESOURCES_DIR);
     }
-    void TearDown() override { engine::FileUtils::Instance().SetDefaultResourceRoot(savedRoot_); }
 
-    duo_test::GameFiles files;  // a private storage folder
-    std::string savedRoot_;
+    duo_test::GameFiles files;  // a private storage folder; its guard puts the root back
 };
 
 TEST_F(ShippedListsTest, TheBuiltInPackagesAreInstalledWithEveryLevelPresent) {

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "support/engine_state_guard.h"
 
 namespace {
 
@@ -39,13 +40,13 @@ private:
 
 class ActionManagerTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::Instance().Reset(); }
     ProbeAction* Probe(int steps, std::function<void()> hook = {}) {
         return CreateAutoreleased<ProbeAction>(steps, std::move(hook));
     }
     using Director = engine::Director;
     RefPtr<ActionManager> manager_{ActionManager::Create()};
     RefPtr<Node> node_{Node::Create()};
+    duo_test::EngineStateGuard engineState_;  // first to go: ends the scene the test left
 };
 
 TEST_F(ActionManagerTest, RunsUntilDoneThenDropsTheActionAndForgetsTheTarget) {

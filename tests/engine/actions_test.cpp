@@ -7,6 +7,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "support/engine_state_guard.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ private:
 // Steps actions on one node with a fixed frame time.
 class ActionsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        manager_->RemoveAllActions();
-        engine::Director::Instance().Reset();
-    }
+    void TearDown() override { manager_->RemoveAllActions(); }
     void Run(engine::Action* action) { manager_->AddAction(action, node_.Get(), false); }
     void Frames(int count, float dt) {
         for (int i = 0; i < count; ++i) {
@@ -52,6 +50,7 @@ protected:
 
     RefPtr<ActionManager> manager_{ActionManager::Create()};
     RefPtr<Node> node_{Node::Create()};
+    duo_test::EngineStateGuard engineState_;  // first to go: ends the scene the test left
 };
 
 TEST_F(ActionsTest, ScaleToInterpolatesUniformlyAndPerAxis) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdint>
 
 #include <filesystem>
@@ -10,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "support/engine_state_guard.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -57,31 +57,22 @@ void WriteWav(const std::filesystem::path& path, float seconds) {
 class AudioEngineTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("duo_audio_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         WriteWav(dir_ / "music.wav", 10.0f);
         WriteWav(dir_ / "other.wav", 10.0f);
         WriteWav(dir_ / "click.wav", 10.0f);
         std::ofstream(dir_ / "broken.wav") << "not a sound";
-        engine::FileUtils::Instance().SetPopupNotify(false);
+        engineState_.SilenceFailedReads();
         audio_.End();
         audio_.Open(GetParam());
         if (GetParam() && !audio_.HasDevice()) {
             GTEST_SKIP() << "no audio device opens here";
         }
     }
-    void TearDown() override {
-        audio_.End();
-        engine::FileUtils::Instance().SetPopupNotify(true);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string File(const char* name) const { return (dir_ / name).string(); }
+    std::string File(const char* name) const { return dir_ / name; }
 
     AudioEngine& audio_ = AudioEngine::Instance();
-    std::filesystem::path dir_;
+    duo_test::TempDir dir_;
+    duo_test::EngineStateGuard engineState_;  // closes the audio engine the test opened
 };
 
 TEST_P(AudioEngineTest, MusicMovesBetweenSilentPlayingAndPaused) {

@@ -42,14 +42,8 @@ class ContextLossTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        saved_ = engine::FileUtils::Instance().GetSearchPaths();
+        EngineState().ClearCachesAfterwards();
         engine::FileUtils::Instance().AddSearchPath(TempDir().string(), true);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::Instance().RemoveSpriteFrames();
-        engine::TextureCache::Instance().RemoveUnusedTextures();
-        engine::FileUtils::Instance().SetSearchPaths(saved_);
     }
     // The steps the start-up code takes when the renderer comes back, in its order.
     static void Recover() {
@@ -60,7 +54,6 @@ protected:
         director.DispatchRendererRecreated();
         director.GetRenderer().RestoreDefaults();
     }
-    std::vector<std::string> saved_;
 };
 
 TEST_F(ContextLossTest, FileTexturesAndLabelsComeBackAndProgramPixelsStayEmpty) {

@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "support/engine_state_guard.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ protected:
     void TearDown() override {
         dispatcher_->RemoveAllEventListeners();
         scene_.Reset();
-        Director::Instance().Reset();
     }
 
     Node* AddNode(Node* parent, int z) {
@@ -74,6 +74,7 @@ protected:
     RefPtr<Scene> scene_;
     EventDispatcher* dispatcher_ = &Director::Instance().GetEventDispatcher();
     std::vector<std::string> log_;
+    duo_test::EngineStateGuard engineState_;  // first to go: ends the scene the test left
 };
 
 using Log = std::vector<std::string>;

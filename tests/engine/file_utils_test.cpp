@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "support/engine_state_guard.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -14,33 +15,20 @@ namespace fs = std::filesystem;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("duo_fileutils_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "Resources");
         Write(root_ / "top.txt", "top");
         Write(root_ / "Resources" / "inner.txt", "inner");
         Write(root_ / "Resources" / "top.txt", "shadowed");
-        auto& files = engine::FileUtils::Instance();
-        savedPaths_ = files.GetSearchPaths();
-        savedRoot_ = files.GetDefaultResourceRoot();
-        files.SetDefaultResourceRoot(root_.string());
-        files.SetSearchPaths({"", "Resources/"});
-        files.SetPopupNotify(false);
-    }
-    void TearDown() override {
-        auto& files = engine::FileUtils::Instance();
-        files.SetSearchPaths(savedPaths_);
-        files.SetDefaultResourceRoot(savedRoot_);
-        files.SetReadHook({});
-        files.SetPopupNotify(true);
-        fs::remove_all(root_);
+        engineState_.UseResources(root_.string(), {"", "Resources/"});
+        engineState_.SilenceFailedReads();
     }
     static void Write(const fs::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    fs::path root_;
-    std::vector<std::string> savedPaths_;
-    std::string savedRoot_;
+    duo_test::TempDir dir_;
+    duo_test::EngineStateGuard engineState_;
+    const fs::path root_ = dir_.Path();
 };
 
 TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 using engine::Image;
@@ -73,9 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"palette.png", true, true, 24, 220, 30, 20, 0}));
 
 TEST(ImageTest, PngsKeepTheirAlphaOrLackOfItThroughSaveAndLoad) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("duo_image_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const duo_test::TempDir folder;
+    const std::filesystem::path dir = folder.Path();
     const uint8_t rgb[2 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const uint8_t rgba[2 * 1 * 4] = {255, 0, 0, 0, 0, 255, 0, 128};
     Image opaque;
@@ -94,7 +95,6 @@ TEST(ImageTest, PngsKeepTheirAlphaOrLackOfItThroughSaveAndLoad) {
     EXPECT_EQ(back.GetBitsPerPixel(), 32);
     EXPECT_EQ(std::vector<uint8_t>(back.GetData(), back.GetData() + back.GetDataLen()),
               std::vector<uint8_t>(rgba, rgba + sizeof rgba));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ImageTest, BadInputLeavesTheImageEmpty) {

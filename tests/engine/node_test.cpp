@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Scene.h"
+#include "support/engine_state_guard.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ private:
 
 class NodeTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::Instance().Reset(); }
     ProbeNode* Probe(const std::string& id) {
         return engine::CreateAutoreleased<ProbeNode>(id, &log_);
     }
     std::vector<std::string> log_;
+    duo_test::EngineStateGuard engineState_;  // first to go: ends the scene the test left
 };
 
 TEST_F(NodeTest, UnretainedNodeIsFreedAfterOneFrameAndNothingLeaks) {

@@ -38,7 +38,7 @@ class SpriteFrameCacheTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        saved_ = engine::FileUtils::Instance().GetSearchPaths();
+        EngineState().ClearCachesAfterwards();
         engine::FileUtils::Instance().AddSearchPath(TempDir().string(), true);
         std::vector<uint8_t> rgba(64 * 32 * 4, 200);
         engine::Image picture;
@@ -47,16 +47,9 @@ protected:
         ASSERT_TRUE(picture.SaveToFile((TempDir() / "sheet.png").string()));
         ASSERT_TRUE(picture.SaveToFile((TempDir() / "other.png").string()));
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        SpriteFrameCache::Instance().RemoveSpriteFrames();
-        engine::TextureCache::Instance().RemoveUnusedTextures();
-        engine::FileUtils::Instance().SetSearchPaths(saved_);
-    }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(TempDir() / name, std::ios::binary) << text;
     }
-    std::vector<std::string> saved_;
 };
 
 TEST_F(SpriteFrameCacheTest, ReadsRectanglesRotationOffsetsAndSourceSizes) {

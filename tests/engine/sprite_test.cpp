@@ -41,14 +41,9 @@ class SpriteTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        saved_ = engine::FileUtils::Instance().GetSearchPaths();
+        EngineState().ClearCachesAfterwards();
         engine::FileUtils::Instance().AddSearchPath(TempDir().string(), true);
         ASSERT_TRUE(Quadrants().SaveToFile((TempDir() / "quadrants.png").string()));
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::TextureCache::Instance().RemoveUnusedTextures();
-        engine::FileUtils::Instance().SetSearchPaths(saved_);
     }
     // Shows the sprite 10x enlarged at the centre of the screen.
     void Show(Sprite* sprite) {
@@ -58,7 +53,6 @@ protected:
         RunScene()->AddChild(sprite);
         Step();
     }
-    std::vector<std::string> saved_;
 };
 
 TEST_F(SpriteTest, FromFileShowsThePictureUprightAroundItsCentre) {

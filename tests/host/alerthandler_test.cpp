@@ -1,11 +1,12 @@
 #include "alerthandler.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ TEST(EscapeForLogTest, KeepsOneCallOnOneReadableLine) {
 }
 
 TEST(AlertHandlerTest, LogsMarkedCallsAndHeadlessAlertsOneLineEach) {
-    char pattern[] = "/tmp/duo_alert_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path root = pattern;
+    const duo_test::TempDir dir;
+    const std::filesystem::path root = dir.Path();
     {
         host::AlertHandler handler(root.string(), true);
         ASSERT_TRUE(handler.HasLogFile());
@@ -45,8 +45,6 @@ TEST(AlertHandlerTest, LogsMarkedCallsAndHeadlessAlertsOneLineEach) {
               "@download@ http://h/file.php?a,/s/p.zip\n"
               "alert [Notice] Download failed\n"
               "alert [@cmd] text\n");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace

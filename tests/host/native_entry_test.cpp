@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "support/engine_state_guard.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -53,7 +55,8 @@ struct Views {
 class NativeEntryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new duo_test::TempDir();
+        engineState_ = std::make_unique<duo_test::EngineStateGuard>();
+        dir_ = std::make_unique<duo_test::TempDir>();
         engine::SetLogSink([](engine::LogLevel, const std::string& tag, const std::string& text) {
             if (tag == "main") {
                 mainLines_.push_back(text);
@@ -64,7 +67,7 @@ protected:
             return engine::GLView::CreateHeadless(320, 200);
         });
         CGData::Instance().Join(&observer_);
-        engine::FileUtils::Instance().SetDefaultResourceRoot(dir_->Path());
+        engineState_->UseResources(dir_->Path());
         engine::Director::Instance().SetDisplayStats(true);  // the launch turns it off
 
         const DuoHostString storage(*dir_ / "sdcard");
@@ -80,8 +83,8 @@ protected:
         CGData::Instance().Leave(&observer_);
         host::SetViewFactory({});
         engine::SetLogSink({});
-        engine::Director::Instance().Reset();
-        delete dir_;
+        engineState_.reset();
+        dir_.reset();
     }
 
     void SetUp() override {
@@ -89,7 +92,8 @@ protected:
         observer_ = Observer();
     }
 
-    static duo_test::TempDir* dir_;
+    static std::unique_ptr<duo_test::EngineStateGuard> engineState_;
+    static std::unique_ptr<duo_test::TempDir> dir_;
     static Lines mainLines_;
     static Lines launchLines_;
     static std::vector<std::string> launchJournal_;
@@ -97,7 +101,8 @@ protected:
     static Observer observer_;
 };
 
-duo_test::TempDir* NativeEntryTest::dir_ = nullptr;
+std::unique_ptr<duo_test::EngineStateGuard> NativeEntryTest::engineState_;
+std::unique_ptr<duo_test::TempDir> NativeEntryTest::dir_;
 Lines NativeEntryTest::mainLines_;
 Lines NativeEntryTest::launchLines_;
 std::vector<std::string> NativeEntryTest::launchJournal_;
@@ -201,8 +206,7 @@ TEST_F(NativeEntryTest, TheBackgroundStopsTheFrameLoopAndTheForegroundStartsIt) 
 
 TEST_F(NativeEntryTest, TheBackgroundPausesTheSoundAndTheForegroundResumesTheMusic) {
     engine::AudioEngine& sound = engine::AudioEngine::Instance();
-    sound.End();
-    sound.Open(false);  // the silent back end: its state reads as a device's would
+    engineState_->UseSilentAudio();
     duo_test::WriteBytes(*dir_ / "background.mp3", {1, 2, 3});
     duo_test::WriteBytes(*dir_ / "loop.wav", {1, 2, 3});
     CAudio::Instance().StartMusic();

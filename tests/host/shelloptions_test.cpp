@@ -1,11 +1,11 @@
 #include "shelloptions.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "app/serverconfig.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -105,16 +105,8 @@ TEST(ShellOptionsTest, ServerAddressesOverrideTheBuildSettingsOnlyWhenGiven) {
 
 class ShellDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/duo_opts_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    std::filesystem::path root_;
+    duo_test::TempDir dir_;
+    const std::filesystem::path root_ = dir_.Path();
 };
 
 TEST_F(ShellDefaultsTest, StorageFollowsXdgThenHome) {

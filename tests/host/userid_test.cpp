@@ -1,11 +1,12 @@
 #include "userid.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -13,20 +14,12 @@ namespace fs = std::filesystem;
 
 class UserIdTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/duo_uid_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     std::string Kept() const {
         std::ifstream in(root_ / host::kUserIdFileName);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    fs::path root_;
+    duo_test::TempDir dir_;
+    const fs::path root_ = dir_.Path();
 };
 
 TEST_F(UserIdTest, IsMadeOnceAndKept) {

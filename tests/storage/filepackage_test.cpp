@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "duo_config.h"
-#include "engine/FileUtils.h"
 #include "storage/crypt.h"
 #include "storage/ini.h"
+#include "support/engine_state_guard.h"
 #include "tempdir.h"
 
 namespace {
@@ -177,7 +177,8 @@ TEST(FilePackageWriterTest, RefusesUnusableNames) {
 
 TEST(FilePackageWriterTest, SealedArchiveRoundTripsThroughTheReader) {
     TempDir dir;
-    engine::FileUtils::Instance().SetPopupNotify(false);
+    duo_test::EngineStateGuard engineState;
+    engineState.SilenceFailedReads();
     CFilePackageWriter writer;
     ASSERT_TRUE(writer.Add("items.txt", Bytes("Items {\nid=1\n}\n")));
     ASSERT_TRUE(writer.Add("empty", {}));
@@ -201,7 +202,6 @@ TEST(FilePackageWriterTest, SealedArchiveRoundTripsThroughTheReader) {
 
     EXPECT_FALSE(package.Load(dir / "missing.pkg"));
     EXPECT_TRUE(package.Files().empty());
-    engine::FileUtils::Instance().SetPopupNotify(true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "storage/atomicfile.h"
 #include "storage/contentfile.h"
 #include "storage/crypt.h"
+#include "support/engine_state_guard.h"
 #include "tempdir.h"
 
 namespace {
@@ -32,25 +33,13 @@ std::vector<uint8_t> SealWith(const void* key, unsigned len, const std::vector<u
 class FileStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::Instance();
-        files.SetPopupNotify(false);
-        savedPaths_ = files.GetSearchPaths();
-        savedRoot_ = files.GetDefaultResourceRoot();
-        files.SetDefaultResourceRoot(dir_.Path());
-        files.SetSearchPaths({""});
+        engineState_.SilenceFailedReads();
+        engineState_.UseResources(dir_.Path());
     }
-    void TearDown() override {
-        auto& files = engine::FileUtils::Instance();
-        files.SetSearchPaths(savedPaths_);
-        files.SetDefaultResourceRoot(savedRoot_);
-        files.SetReadHook({});
-        files.SetPopupNotify(true);
-        Crypt::SetUserIdSource({});
-    }
+    void TearDown() override { Crypt::SetUserIdSource({}); }
 
     TempDir dir_;
-    std::vector<std::string> savedPaths_;
-    std::string savedRoot_;
+    duo_test::EngineStateGuard engineState_;
 };
 
 TEST_F(FileStreamTest, PlainWriterWritesWhenDestroyedAndReaderRewinds) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "duo_config.h"
-#include "engine/FileUtils.h"
 #include "storage/contentfile.h"
 #include "storage/crypt.h"
+#include "support/engine_state_guard.h"
 #include "tempdir.h"
 
 namespace {
@@ -142,12 +142,9 @@ TEST(IniTest, ReadsAnArchiveEntryByItsExactName) {
 
 TEST(IniTest, ReadsSealedContentFilesByName) {
     TempDir dir;
-    auto& files = engine::FileUtils::Instance();
-    const auto savedPaths = files.GetSearchPaths();
-    const auto savedRoot = files.GetDefaultResourceRoot();
-    files.SetPopupNotify(false);
-    files.SetDefaultResourceRoot(dir.Path());
-    files.SetSearchPaths({""});
+    duo_test::EngineStateGuard engineState;
+    engineState.SilenceFailedReads();
+    engineState.UseResources(dir.Path());
     fund::InstallContentFileReader();
 
     const std::vector<uint8_t> text = Bytes("Level {\nx=10,y=20\n}\n");
@@ -164,11 +161,6 @@ TEST(IniTest, ReadsSealedContentFilesByName) {
     sealed[5] ^= 1;
     WriteBytes(dir / "level.txt.cpt", sealed);
     EXPECT_TRUE(CIni("level.txt").Sections().empty());
-
-    files.SetReadHook({});
-    files.SetSearchPaths(savedPaths);
-    files.SetDefaultResourceRoot(savedRoot);
-    files.SetPopupNotify(true);
 }
 
 }  // namespace

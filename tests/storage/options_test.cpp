@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileUtils.h"
+#include "support/engine_state_guard.h"
 #include "tempdir.h"
 
 namespace {
@@ -14,20 +14,15 @@ using storage_test::WriteBytes;
 class OptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::Instance();
-        savedWritable_ = files.GetWritablePath();
-        files.SetWritablePath(dir_.Path());
+        engineState_.UseWritablePath(dir_.Path());
         options().SetFileName("options.dat");
         options().Load();
     }
-    void TearDown() override {
-        options().SetMusicObserver({});
-        engine::FileUtils::Instance().SetWritablePath(savedWritable_);
-    }
+    void TearDown() override { options().SetMusicObserver({}); }
     static CGOptions& options() { return CGOptions::Instance(); }
 
     TempDir dir_;
-    std::string savedWritable_;
+    duo_test::EngineStateGuard engineState_;
 };
 
 TEST_F(OptionsTest, PathIsTheWritableDirectoryAndTheName) {

@@ -1,8 +1,6 @@
 #include "support/engine_fixture.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <system_error>
 
 #include "engine/Director.h"
 #include "engine/Ref.h"
@@ -27,6 +25,7 @@ engine::GLView* SharedView(engine::Size size) {
 }  // namespace
 
 void EngineFixture::SetUp() {
+    engineState_.emplace();
     view_ = SharedView(WindowSize());
     ASSERT_NE(view_, nullptr) << "no headless view";
     view_->SetDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
@@ -37,13 +36,8 @@ void EngineFixture::SetUp() {
 }
 
 void EngineFixture::TearDown() {
-    engine::Director::Instance().StartAnimation();
-    engine::Director::Instance().SetDisplayStats(false);
-    engine::Director::Instance().Reset();
-    if (!tempDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
-    }
+    engineState_.reset();
+    tempDir_.reset();
 }
 
 engine::Scene* EngineFixture::RunScene(engine::Scene* scene) {
@@ -87,16 +81,10 @@ bool EngineFixture::SaveFrame(const std::string& path) const {
 }
 
 const std::filesystem::path& EngineFixture::TempDir() {
-    if (tempDir_.empty()) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string pattern = (std::filesystem::temp_directory_path() /
-                               (std::string("duo_") + info->name() + "_XXXXXX"))
-                                  .string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            tempDir_ = pattern;
-        }
+    if (!tempDir_) {
+        tempPath_ = tempDir_.emplace().Path();
     }
-    return tempDir_;
+    return tempPath_;
 }
 
 }  // namespace engine_test

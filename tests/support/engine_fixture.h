@@ -10,20 +10,25 @@
 //
 // SetUp gives the process one headless view (made once, resized per test) of WindowSize()
 // pixels with the 1280 x 800 exact-fit design resolution, installed in the director.
-// TearDown ends the running scene and drains the autorelease pool, so each test starts with
-// no scene. Caches (textures, sprite frames) are the test's own business to clear.
+// What a test changes in the engine is put back in TearDown (duo_test::EngineStateGuard): the
+// running scene ends, the file settings and the director's switches come back, so each test
+// starts with no scene. A fixture whose tests add frames or textures of their own calls
+// EngineState().ClearCachesAfterwards() in its SetUp.
 // For another window size, override WindowSize() in a derived fixture.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/GLView.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
+#include "support/engine_state_guard.h"
+#include "support/temp_dir.h"
 
 namespace engine_test {
 
@@ -41,6 +46,8 @@ protected:
     virtual engine::Size WindowSize() const { return {1280.0f, 800.0f}; }
 
     engine::GLView& View() const { return *view_; }
+    // Valid from SetUp to TearDown.
+    duo_test::EngineStateGuard& EngineState() { return *engineState_; }
     // Hands the scene (a new empty one when null) to the director; the next Step puts it on
     // stage. Every Step drains the autorelease pool: a node must be in the scene's tree (or
     // otherwise retained) before the frame that should show it.
@@ -61,8 +68,10 @@ protected:
     const std::filesystem::path& TempDir();
 
 private:
+    std::optional<duo_test::EngineStateGuard> engineState_;
     engine::GLView* view_ = nullptr;
-    std::filesystem::path tempDir_;
+    std::optional<duo_test::TempDir> tempDir_;
+    std::filesystem::path tempPath_;
 };
 
 }  // namespace engine_test

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "engine/SpriteFrameCache.h"
-#include "ui/basescene.h"
 #include "scenes/scenemgr.h"
 #include "support/engine_fixture.h"
 #include "support/game_files.h"
 #include "support/ui_art.h"
+#include "ui/basescene.h"
 
 namespace scene_test {
 
@@ -71,16 +70,13 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
+        EngineState().ClearCachesAfterwards();
         duo_test::InstallFont(files_);
         duo_test::InstallClickSound(files_);
         clicksBefore_ = duo_test::ClickCount();
         duo_test::WriteSealedPicture(files_, "bg1.jpg.cpt", 128, 80, {0, 90, 0, 255});
         duo_test::AddSolidFrame("exit1.png", 70, 70, {250, 250, 250, 255});
         duo_test::AddSolidFrame("exit2.png", 70, 70, {120, 120, 120, 255});
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::Instance().RemoveSpriteFrames();
     }
 
     // A counting scene on stage.

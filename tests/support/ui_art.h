@@ -6,8 +6,9 @@
 //   duo_test::GameFiles files;                 // resources in a fresh folder
 //   duo_test::InstallFont(files);
 //   duo_test::AddSolidFrame("btn1.png", 200, 80, {255, 0, 0, 255});
-//   ...
-//   engine::SpriteFrameCache::Instance().RemoveSpriteFrames();   // in TearDown
+//
+// The frames go with the test: the engine state guard of EngineFixture and GameFiles empties
+// the frame cache.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -22,11 +22,8 @@ class MenuItemFrameTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        EngineState().ClearCachesAfterwards();
         duo_test::InstallFont(files_);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::Instance().RemoveSpriteFrames();
     }
 
     // Frames told apart by their sizes.

@@ -10,12 +10,11 @@
 
 #include "app/enviroment.h"
 #include "engine/Label.h"
-#include "engine/SpriteFrameCache.h"
-#include "ui/basescene.h"
 #include "support/engine_fixture.h"
 #include "support/game_files.h"
 #include "support/input_helpers.h"
 #include "support/ui_art.h"
+#include "ui/basescene.h"
 #include "ui/bindmember.h"
 
 namespace {
@@ -77,6 +76,7 @@ class MessageBoxTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        EngineState().ClearCachesAfterwards();
         duo_test::InstallFont(files_);
         duo_test::InstallClickSound(files_);
         clicksBefore_ = duo_test::ClickCount();
@@ -87,10 +87,6 @@ protected:
         scene_ = engine::CreateAutoreleased<UnderScene>();
         RunScene(scene_);
         Step();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::Instance().RemoveSpriteFrames();
     }
 
     TestBox* Show(const char* b1, const char* b2 = nullptr, const char* b3 = nullptr,

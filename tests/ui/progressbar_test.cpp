@@ -23,12 +23,9 @@ class ProgressBarTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        EngineState().ClearCachesAfterwards();
         duo_test::AddSolidFrame("bar1.png", 200, 20, kTrack);
         AddFillFrame();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::Instance().RemoveSpriteFrames();
     }
 
     // The fill as a sheet packs it: a 200 x 20 frame at (10, 5) of a larger texture, green

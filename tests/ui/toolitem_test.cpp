@@ -27,14 +27,11 @@ class ToolItemTest : public engine_test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        EngineState().ClearCachesAfterwards();
         duo_test::InstallFont(files_);
         duo_test::AddSolidFrame("magnifier1.png", 120, 80, {250, 250, 250, 255});
         duo_test::AddSolidFrame("magnifier2.png", 120, 80, {150, 150, 150, 255});
         duo_test::AddSolidFrame("add.png", 30, 30, {0, 200, 0, 255});
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::Instance().RemoveSpriteFrames();
     }
     duo_test::GameFiles files_;
 };
