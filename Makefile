@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps configure build clean screenshot
+.PHONY: play test deps configure build clean screenshot refresh-references
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +22,13 @@ play: build
 # Remakes docs/screenshot.png from a headless run.
 screenshot: build
 	@scripts/screenshot.sh build/$(PRESET)
+
+# After an intended change of what the front shows: every end-to-end reference picture
+# (tests/e2e/reference/) is made again from a headless run, in one go. Look at them before
+# committing.
+refresh-references: build
+	@DUO_REFRESH_REFERENCES=1 ctest --preset $(PRESET) -L references --output-on-failure
+	@git status --short -- tests/e2e/reference
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-# The front of the game from a fresh storage folder: start scene, splash, main menu, reward.
+# The front of the game from a fresh storage folder: start scene, splash, main menu, reward,
+# a lost graphics context.
 e2e_fresh_dir(work)
 set(storage "${work}/storage")
 e2e_run(run --headless --storage "${storage}" --screenshots "${work}/shots"
@@ -9,12 +10,14 @@ if(NOT run_CODE EQUAL 0)
   e2e_fail("the run failed (${run_CODE}):\n${run_ERR}")
 endif()
 
-# Every state has its picture. The last one is optional: a host may end the run on "exit".
-foreach(shot 01-start 02-start-second-page 03-start-last-page 04-splash 05-main-menu-reward
-             06-main-menu 07-switches-off 08-after-back)
+# Every state has its picture, the reference's. The last one is optional: a host may end
+# the run on "exit".
+set(compared 01-start 02-start-second-page 03-start-last-page 04-splash 05-main-menu-reward
+             06-main-menu 07-switches-off)
+foreach(shot IN LISTS compared ITEMS 08-after-context-loss 09-after-back)
   set(file "${work}/shots/${shot}.png")
   if(NOT EXISTS "${file}")
-    if(shot STREQUAL "08-after-back")
+    if(shot STREQUAL "09-after-back")
       continue()
     endif()
     e2e_fail("no screenshot ${shot}.png")
@@ -24,6 +27,10 @@ foreach(shot 01-start 02-start-second-page 03-start-last-page 04-splash 05-main-
     e2e_fail("${shot}.png is not a PNG file")
   endif()
 endforeach()
+# Everything the renderer lost with the context came back exactly as it was.
+e2e_same_picture("${work}/shots/08-after-context-loss.png" "${work}/shots/07-switches-off.png"
+                 "the frame after the lost context is not the frame before it")
+e2e_check_references("${work}/shots" ${compared})
 
 # What the game told the host, in order: the pages, the once-per-run requests, the exit.
 file(READ "${storage}/host-commands.log" log)

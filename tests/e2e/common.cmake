@@ -1,4 +1,11 @@
 # Shared helpers of the end-to-end test scripts.
+cmake_policy(VERSION 3.25)
+
+# How far a screenshot may stray from its reference picture: each channel by the renderer's
+# rounding, and a few hundred of the 1024000 pixels further (antialiased edges). A black,
+# blank or misplaced frame differs in many thousands.
+set(E2E_TOLERANCE 8)
+set(E2E_OUTLIERS 500)
 
 # A fresh, empty folder for this test; its path goes into the variable named by out.
 function(e2e_fresh_dir out)
@@ -21,4 +28,68 @@ endfunction()
 
 function(e2e_fail message)
   message(FATAL_ERROR "${TEST_NAME}: ${message}")
+endfunction()
+
+# Compares the named screenshots (NAME.png in the folder shots) with the reference pictures
+# in reference/<TEST_NAME>/ and fails naming every one that differs, with a diff picture of
+# each in <shots>-diff/. With DUO_REFRESH_REFERENCES in the environment (make
+# refresh-references) the screenshots become the references instead, and references that
+# are no longer named go.
+function(e2e_check_references shots)
+  set(names ${ARGN})
+  set(refs "${REFERENCES}/${TEST_NAME}")
+  if(DEFINED ENV{DUO_REFRESH_REFERENCES})
+    file(GLOB old "${refs}/*.png")
+    if(old)
+      file(REMOVE ${old})
+    endif()
+    file(MAKE_DIRECTORY "${refs}")
+    foreach(name IN LISTS names)
+      file(COPY_FILE "${shots}/${name}.png" "${refs}/${name}.png")
+    endforeach()
+    return()
+  endif()
+
+  set(problems "")
+  file(GLOB kept RELATIVE "${refs}" "${refs}/*.png")
+  foreach(file IN LISTS kept)
+    string(REGEX REPLACE "\\.png$" "" name "${file}")
+    if(NOT name IN_LIST names)
+      string(APPEND problems "\n  the reference ${file} belongs to no screenshot")
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY "${shots}-diff")
+  foreach(name IN LISTS names)
+    if(NOT EXISTS "${refs}/${name}.png")
+      string(APPEND problems "\n  ${name}.png has no reference picture")
+      continue()
+    endif()
+    execute_process(COMMAND "${IMGDIFF}" --tolerance ${E2E_TOLERANCE} --outliers ${E2E_OUTLIERS}
+                            "${shots}/${name}.png" "${refs}/${name}.png" "${shots}-diff/${name}.png"
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 0)
+      string(STRIP "${out}${err}" text)
+      string(REPLACE "\n" "\n    " text "${text}")
+      string(APPEND problems "\n  ${text}")
+    endif()
+  endforeach()
+  if(problems)
+    e2e_fail("the screenshots are not the reference pictures:${problems}\n"
+             "After an intended change of the pictures: make refresh-references "
+             "(tests/e2e/README.md).")
+  endif()
+endfunction()
+
+# Fails unless two screenshots are the same picture, pixel for pixel; the diff picture goes
+# beside the first one's folder, as above.
+function(e2e_same_picture first second why)
+  cmake_path(GET first PARENT_PATH folder)
+  cmake_path(GET first FILENAME name)
+  file(MAKE_DIRECTORY "${folder}-diff")
+  execute_process(COMMAND "${IMGDIFF}" --tolerance 0 --outliers 0 "${first}" "${second}"
+                          "${folder}-diff/${name}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    e2e_fail("${why}:\n${out}${err}")
+  endif()
 endfunction()
