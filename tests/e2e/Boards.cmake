@@ -1,6 +1,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-# Main menu, package board, level selection and back, from a fresh storage folder.
+# Main menu, package board, level selection and back, from a fresh storage folder; the
+# screenshots are the reference pictures.
 e2e_fresh_dir(work)
 set(storage "${work}/storage")
 e2e_run(run --headless --storage "${storage}" --screenshots "${work}/shots"
@@ -9,8 +10,9 @@ if(NOT run_CODE EQUAL 0)
   e2e_fail("the run failed (${run_CODE}):\n${run_ERR}")
 endif()
 
-foreach(shot 01-main-menu 02-board 03-board-after-drag 04-levels 05-board-again
-             06-main-menu-again)
+set(shots 01-main-menu 02-board 03-board-after-drag 04-levels 05-board-again
+          06-main-menu-again)
+foreach(shot IN LISTS shots)
   set(file "${work}/shots/${shot}.png")
   if(NOT EXISTS "${file}")
     e2e_fail("no screenshot ${shot}.png")
@@ -20,6 +22,7 @@ foreach(shot 01-main-menu 02-board 03-board-after-drag 04-levels 05-board-again
     e2e_fail("${shot}.png is not a PNG file")
   endif()
 endforeach()
+e2e_check_references("${work}/shots" ${shots})
 
 # The scene changes, in order, with the package picked; the locked level started nothing.
 file(READ "${storage}/host-commands.log" log)
