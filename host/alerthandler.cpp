@@ -5,13 +5,19 @@
 #include <array>
 #include <cstdio>
 
+#include "app/command.h"
+#include "duo_config.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 
 namespace host {
 
 namespace {
+
 constexpr std::array<const char*, 5> kMarkedTitles = {"@cmd@", "@openurl@", "@analytics_page@",
                                                       "@analytics_event@", "@download@"};
+constexpr const char* kLeaderboardTitle = "Leaderboard";
+
 }  // namespace
 
 bool IsMarkedTitle(const std::string& title) {
@@ -39,32 +45,87 @@ std::string EscapeForLog(const std::string& bytes) {
     return out;
 }
 
-AlertHandler::AlertHandler(const std::string& storageDir, bool headless)
-    : headless_(headless), log_(std::fopen((storageDir + "/" + kLogFileName).c_str(), "ab")) {
-    if (!log_) {
+AlertHandler::AlertHandler(const std::string& storageDir, bool headless, ShellActions actions,
+                           UrlOpener::Launcher launcher)
+    : headless_(headless),
+      actions_(std::move(actions)),
+      log_(storageDir + "/" + kLogFileName, kLogLimit),
+      analytics_(storageDir + "/" + kAnalyticsFileName, kLogLimit),
+      leaderboard_(storageDir + "/" + Leaderboard::kFileName),
+      opener_(headless, duo_config::kStorePage, std::move(launcher)) {
+    if (!log_.IsOpen()) {
         DUO_LOGW("host", "cannot open the command log in %s", storageDir.c_str());
     }
 }
 
-void AlertHandler::WriteLine(const std::string& line, bool echo) {
-    if (log_) {
-        std::fprintf(log_.get(), "%s\n", line.c_str());
-        std::fflush(log_.get());
-    }
-    if (echo) {
+void AlertHandler::WriteLine(const std::string& line) {
+    log_.Append(line);
+    if (headless_) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
 }
 
-void AlertHandler::OnAlert(const std::string& text, const std::string& title) {
-    if (IsMarkedTitle(title)) {
-        WriteLine(title + " " + EscapeForLog(text), headless_);
-        return;
-    }
-    WriteLine("alert [" + EscapeForLog(title) + "] " + EscapeForLog(text), headless_);
+// What the host made of a call, under the call's own line.
+void AlertHandler::Note(const std::string& what) {
+    WriteLine("  -> " + EscapeForLog(what));
+}
+
+void AlertHandler::Show(const std::string& title, const std::string& text) {
     if (!headless_) {
         pending_.push_back({title, text});
+    }
+}
+
+void AlertHandler::OnAlert(const std::string& text, const std::string& title) {
+    if (!IsMarkedTitle(title)) {
+        WriteLine("alert [" + EscapeForLog(title) + "] " + EscapeForLog(text));
+        Show(title, text);
+        return;
+    }
+    WriteLine(title + " " + EscapeForLog(text));
+    const std::string now = std::to_string(engine::Clock::NowSeconds());
+    std::string note;
+    if (title == command::kCommandTitle) {
+        OnCommand(text);
+    } else if (title == command::kOpenUrlTitle) {
+        opener_.OpenUrl(text, note);
+        Note(note);
+    } else if (title == command::kAnalyticsPageTitle) {
+        analytics_.Append(now + " page " + EscapeForLog(text));
+    } else if (title == command::kAnalyticsEventTitle) {
+        analytics_.Append(now + " event " + EscapeForLog(text));
+    } else if (actions_.download) {
+        actions_.download(text);
+    }
+}
+
+void AlertHandler::OnCommand(const std::string& text) {
+    const size_t separator = text.find(command::kArgumentSeparator);
+    const std::string name = text.substr(0, separator);
+    const std::string argument = separator == std::string::npos
+                                     ? std::string()
+                                     : text.substr(separator + command::kArgumentSeparator.size());
+    std::string note;
+    if (name == "exit") {
+        if (actions_.exit) {
+            actions_.exit();
+        }
+    } else if (name == "submit_score") {
+        if (!leaderboard_.Submit(argument, engine::Clock::NowSeconds())) {
+            Note("refused or not saved: " + argument);
+        }
+    } else if (name == "show_leaderboard") {
+        const std::string board = leaderboard_.Describe();
+        if (headless_) {
+            Note(board);
+        }
+        Show(kLeaderboardTitle, board);
+    } else if (name == "openstore") {
+        opener_.OpenStore(argument, note);
+        Note(note);
+    } else {
+        Note("unknown command");
     }
 }
 

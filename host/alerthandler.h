@@ -1,17 +1,28 @@
 // The desktop shell's end of the platform alert box, on which the game's command channel
-// rides. Calls with a marked title ("@cmd@", "@openurl@", "@analytics_page@",
-// "@analytics_event@", "@download@") are commands: for now each is written as one line to the
-// command log in the storage folder (and to stdout when headless). Any other title is an
-// ordinary alert for the player: a desktop message box, or a log line when headless.
+// rides. Every call is first written as one line to the command log in the storage folder
+// (and to stdout when headless). Then:
+//
+//   "@cmd@"               exit: the shell's exit action; submit_score: the local leaderboard;
+//                         show_leaderboard: its best entries in a message box; openstore:
+//                         the store page, through the URL opener
+//   "@openurl@"           the page, through the URL opener (logged instead when headless)
+//   "@analytics_page@",
+//   "@analytics_event@"   a line in the analytics log
+//   "@download@"          the shell's download action
+//   any other title       an ordinary alert: a desktop message box, or only the log line
+//                         when headless
 //
 // The game expects the alert call to return at once, so message boxes are queued and shown
 // by the frame loop between frames (ShowPending). Owned by the desktop shell.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "cfile.h"
+#include "boundedlog.h"
+#include "leaderboard.h"
+#include "urlopener.h"
 
 struct SDL_Window;
 
@@ -23,32 +34,51 @@ bool IsMarkedTitle(const std::string& title);
 // command separator 0x01 0x02 reads as \x01\x02.
 std::string EscapeForLog(const std::string& bytes);
 
+// What the shell itself does for the channel.
+struct ShellActions {
+    std::function<void()> exit;
+    std::function<void(const std::string& text)> download;
+};
+
 class AlertHandler {
 public:
-    // The log name inside the storage folder.
+    // The files inside the storage folder.
     static constexpr const char* kLogFileName = "host-commands.log";
+    static constexpr const char* kAnalyticsFileName = "analytics.log";
+    // Each log keeps at most this much, and as much again in its ".1" file.
+    static constexpr size_t kLogLimit = 256 * 1024;
 
-    AlertHandler(const std::string& storageDir, bool headless);
+    AlertHandler(const std::string& storageDir, bool headless, ShellActions actions,
+                 UrlOpener::Launcher launcher = {});
 
-    // Whether the log could be opened for appending; without it lines go to stdout only.
-    bool HasLogFile() const { return static_cast<bool>(log_); }
+    // Whether the command log could be opened; without it lines go to stdout only.
+    bool HasLogFile() const { return log_.IsOpen(); }
 
     // The handler the shell installs with engine::SetAlertHandler.
     void OnAlert(const std::string& text, const std::string& title);
 
-    // Shows the ordinary alerts queued since the last call, one message box each.
+    // Shows the message boxes queued since the last call, one after the other.
     void ShowPending(SDL_Window* parent);
 
-private:
+    // The ordinary alerts and the leaderboard boxes queued and not shown yet.
     struct Pending {
         std::string title;
         std::string text;
     };
+    const std::vector<Pending>& PendingBoxes() const { return pending_; }
 
-    void WriteLine(const std::string& line, bool echo);
+private:
+    void WriteLine(const std::string& line);
+    void OnCommand(const std::string& text);
+    void Note(const std::string& what);
+    void Show(const std::string& title, const std::string& text);
 
     bool headless_;
-    File log_;
+    ShellActions actions_;
+    BoundedLog log_;
+    BoundedLog analytics_;
+    Leaderboard leaderboard_;
+    UrlOpener opener_;
     std::vector<Pending> pending_;
 };
 

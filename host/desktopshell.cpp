@@ -18,7 +18,9 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
+#include "folderswap.h"
 #include "native_entry.h"
+#include "storage/storagedata.h"
 #include "userid.h"
 
 namespace host {
@@ -53,6 +55,12 @@ uint64_t Ticks(double seconds) {
     return static_cast<uint64_t>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
 engine::EventDispatcher& Dispatcher() {
     return engine::Director::Instance().GetEventDispatcher();
 }
@@ -68,6 +76,7 @@ DesktopShell::DesktopShell(ShellOptions options, Script script)
 
 DesktopShell::~DesktopShell() {
     engine::SetAlertHandler({});
+    downloads_.reset();
     SetViewFactory({});
     // The scenes and the view (with its window) go before SDL does.
     engine::Director::Instance().End();
@@ -96,7 +105,19 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     if (!fs::is_directory(options_.resourcesDir, ec)) {
         DUO_LOGW("host", "no resources folder at %s", options_.resourcesDir.c_str());
     }
-    alerts_ = std::make_unique<AlertHandler>(options_.storageDir, options_.headless);
+    // The game's own folder, where it asks for its downloads: what an interrupted run left
+    // there goes before the game looks.
+    const std::string gameDir = options_.storageDir + "/" + duo_config::kAppId;
+    CleanLeftovers(gameDir);
+    downloads_ = std::make_unique<Downloader>(gameDir, DownloadSettings());
+    ShellActions actions;
+    actions.exit = [this] {
+        exitRequested_ = true;
+        RequestClose();
+    };
+    actions.download = [this](const std::string& text) { downloads_->Request(text); };
+    alerts_ =
+        std::make_unique<AlertHandler>(options_.storageDir, options_.headless, std::move(actions));
     engine::SetAlertHandler([this](const std::string& text, const std::string& title) {
         alerts_->OnAlert(text, title);
     });
@@ -160,7 +181,25 @@ int DesktopShell::Run() {
         std::fprintf(stderr, "duoscope: the game did not get its view\n");
         return 1;
     }
-    return options_.scriptFile.empty() ? RunInteractive() : RunScripted();
+    const int code = options_.scriptFile.empty() ? RunInteractive() : RunScripted();
+    if (closing_) {
+        CloseGame();
+    }
+    return code;
+}
+
+void DesktopShell::RequestClose() {
+    closing_ = true;
+    quit_ = true;
+}
+
+// What a phone does before it ends an application: the background switch (which counts the
+// play time into the save); then, since this process really ends, the save is written.
+void DesktopShell::CloseGame() {
+    Background();
+    if (!CGStorageData::Instance().Save()) {
+        DUO_LOGW("host", "%s", "the player save could not be written on closing");
+    }
 }
 
 int DesktopShell::RunInteractive() {
@@ -187,9 +226,9 @@ int DesktopShell::RunScripted() {
         std::fprintf(stderr, "duoscope: %s:%s\n", options_.scriptFile.c_str(), error.c_str());
         return 1;
     }
-    // Closing the window ends a watched script early; a headless run stopped by a signal
-    // did not finish what it was asked to do.
-    if (quit_ && options_.headless && !failed_) {
+    // Closing the window ends a watched script early, and the game's exit ends any script;
+    // a headless run stopped by a signal did not finish what it was asked to do.
+    if (quit_ && options_.headless && !failed_ && !exitRequested_) {
         std::fprintf(stderr, "duoscope: %s: interrupted before the end\n",
                      options_.scriptFile.c_str());
         return 1;
@@ -205,7 +244,28 @@ void DesktopShell::Frame() {
     }
 }
 
+// Scripted frames run faster than real time while a download takes real time, so this wait
+// draws frames at the real frame rate until the last download has been reported.
+bool DesktopShell::WaitForDownloads(double seconds, std::string& error) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    frameDeadline_ = start;
+    while (downloads_->HasPending() && !quit_) {
+        if (Seconds(SDL_GetPerformanceCounter() - start) >= seconds) {
+            const std::vector<std::string> running = downloads_->PendingAddresses();
+            error = "wait-downloads: " + std::to_string(running.size()) + " download" +
+                    (running.size() == 1 ? "" : "s") + " still running after " +
+                    SecondsText(seconds) + ": " + running.front();
+            return false;
+        }
+        PumpEvents();
+        RunFrame(kScriptFrameTime);
+        PaceTo(kScriptFrameTime);
+    }
+    return true;
+}
+
 void DesktopShell::RunFrame(double dt) {
+    downloads_->Deliver();
     gameTime_ += dt;
     if (clockFixed_) {
         engine::Clock::Fix(clockBase_ + gameTime_);
@@ -236,7 +296,7 @@ void DesktopShell::PumpEvents() {
 void DesktopShell::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            quit_ = true;
+            RequestClose();
             return;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);

@@ -3,7 +3,10 @@
 // headless), hands the game its environment and renderer through the native entry points
 // in the order a mobile host does, and runs the 30 fps frame loop: input as touches and
 // keys, minimise and restore as background and foreground, F9 and lost render devices as a
-// graphics-context loss, F11 or Alt+Enter for fullscreen, and the game's alerts.
+// graphics-context loss, F11 or Alt+Enter for fullscreen, the game's alerts and commands,
+// and its downloads, whose reports it delivers between frames. The game's "exit" and a
+// closed window end the loop the same way: the game goes to the background (counting its
+// play time) and the player save is written.
 //
 // One per process, made by main(); it outlives everything it hands to the engine.
 #pragma once
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "alerthandler.h"
+#include "downloader.h"
 #include "engine/SdlHandles.h"
 #include "inputmapper.h"
 #include "script.h"
@@ -44,6 +48,7 @@ public:
     void Background() override;
     void Foreground() override;
     void LoseContext() override;
+    bool WaitForDownloads(double seconds, std::string& error) override;
     bool ShouldStop() const override { return quit_; }
 
 private:
@@ -67,15 +72,20 @@ private:
     void PaceTo(double frameTime);
     void ToggleFullscreen();
     void SyncWindowSize();
+    void RequestClose();
+    void CloseGame();
 
     ShellOptions options_;
     Script script_;
     engine::SdlSubsystem video_;
+    std::unique_ptr<Downloader> downloads_;
     std::unique_ptr<AlertHandler> alerts_;
     std::unique_ptr<engine::RenderBackend> pendingBackend_;
     engine::GLView* view_ = nullptr;  // the director retains it
     InputMapper input_;
     bool quit_ = false;
+    bool closing_ = false;        // the game asked to exit, or the player closed the window
+    bool exitRequested_ = false;  // the game asked to exit
     bool background_ = false;
     bool failed_ = false;
     double gameTime_ = 0.0;  // seconds of frames run, for a fixed clock

@@ -92,6 +92,7 @@ private:
     bool Drag();
     bool Key();
     bool Wait();
+    bool WaitDownloads();
     bool Screenshot();
     bool Bare(ScriptStep::Kind kind);
 
@@ -113,6 +114,9 @@ bool LineParser::Parse() {
     }
     if (verb == "wait") {
         return Wait();
+    }
+    if (verb == "wait-downloads") {
+        return WaitDownloads();
     }
     if (verb == "screenshot") {
         return Screenshot();
@@ -174,6 +178,24 @@ bool LineParser::Wait() {
     }
     return ToFrames(amount, step_.frames) ||
            Fail("'" + amount + "' is not a frame count from 1 to " + std::to_string(kMaxFrames));
+}
+
+bool LineParser::WaitDownloads() {
+    step_.kind = ScriptStep::Kind::WaitDownloads;
+    step_.seconds = ScriptStep::kDownloadWaitSeconds;
+    if (words_.size() > 2) {
+        return Fail("expected 'wait-downloads [SECONDS]'");
+    }
+    if (words_.size() == 1) {
+        return true;
+    }
+    std::string amount = words_[1];
+    if (amount.size() > 1 && amount.back() == 's') {
+        amount.pop_back();
+    }
+    return ToSeconds(amount, step_.seconds) ||
+           Fail("'" + words_[1] + "' is not a time from 0 to " +
+                std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
 }
 
 bool LineParser::Screenshot() {

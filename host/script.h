@@ -5,6 +5,8 @@
 //   drag X1 Y1 X2 Y2 FRAMES      touch down, FRAMES equal moves, lift (FRAMES + 2 frames)
 //   key NAME                     press and release a key: back, backspace (two frames)
 //   wait N | wait Ss             N frames, or S seconds of game time (S may have fractions)
+//   wait-downloads [S]           frames in real time until no download is pending; fails
+//                                after S seconds (default 30)
 //   screenshot NAME              the current frame as NAME.png in the screenshots folder
 //   background | foreground      the application goes to the background / comes back
 //   lose-context                 the graphics context is lost and recreated
@@ -22,14 +24,28 @@
 namespace host {
 
 struct ScriptStep {
-    enum class Kind { Tap, Drag, Key, Wait, Screenshot, Background, Foreground, LoseContext, Quit };
+    enum class Kind {
+        Tap,
+        Drag,
+        Key,
+        Wait,
+        WaitDownloads,
+        Screenshot,
+        Background,
+        Foreground,
+        LoseContext,
+        Quit
+    };
+
+    // How long wait-downloads waits when the script does not say.
+    static constexpr double kDownloadWaitSeconds = 30.0;
 
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line in the script file
     engine::Vec2 from;     // tap point, drag start
     engine::Vec2 to;       // drag end
     int frames = 0;        // drag and wait length in frames
-    double seconds = 0.0;  // wait length when given in seconds (frames is then 0)
+    double seconds = 0.0;  // wait length in seconds (frames is then 0); wait-downloads' limit
     std::string keyName;   // key: the name as written
     engine::KeyCode keyCode = engine::KeyCode::None;  // key: the engine's key code
     std::string name;                                 // screenshot file name without ".png"

@@ -67,6 +67,14 @@ bool RunScript(const Script& script, ScriptTarget& target, double frameTime, std
             case Kind::Wait:
                 Frames(target, step.frames > 0 ? step.frames : FramesFor(step.seconds, frameTime));
                 break;
+            case Kind::WaitDownloads: {
+                std::string problem;
+                if (!target.WaitForDownloads(step.seconds, problem)) {
+                    error = std::to_string(step.line) + ": " + problem;
+                    return false;
+                }
+                break;
+            }
             case Kind::Screenshot: {
                 std::string problem;
                 if (!target.Screenshot(step.name, problem)) {

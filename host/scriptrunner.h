@@ -22,7 +22,10 @@ public:
     virtual void Background() = 0;
     virtual void Foreground() = 0;
     virtual void LoseContext() = 0;
-    // True once the run must end early (the window was closed).
+    // Runs frames in real time until no download is pending; false with a message when
+    // some are still running after the given seconds.
+    virtual bool WaitForDownloads(double seconds, std::string& error) = 0;
+    // True once the run must end early (the window was closed, the game asked to exit).
     virtual bool ShouldStop() const = 0;
 };
 

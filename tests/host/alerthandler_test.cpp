@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
+#include "engine/Clock.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+std::string ReadText(const std::string& path) {
+    const std::vector<uint8_t> bytes = duo_test::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(EscapeForLogTest, KeepsOneCallOnOneReadableLine) {
     EXPECT_EQ(host::EscapeForLog(std::string("exit\x01\x02"
@@ -18,33 +23,122 @@ TEST(EscapeForLogTest, KeepsOneCallOnOneReadableLine) {
     EXPECT_EQ(host::EscapeForLog("caf\xC3\xA9, 1"), "caf\xC3\xA9, 1");
 }
 
-TEST(AlertHandlerTest, LogsMarkedCallsAndHeadlessAlertsOneLineEach) {
-    const duo_test::TempDir dir;
-    const std::filesystem::path root = dir.Path();
-    {
-        host::AlertHandler handler(root.string(), true);
-        ASSERT_TRUE(handler.HasLogFile());
-        handler.OnAlert(std::string("submit_score\x01\x02lb1,219"), "@cmd@");
-        handler.OnAlert("show_leaderboard", "@cmd@");
-        handler.OnAlert("http://example.org/faq.php?x=1", "@openurl@");
-        handler.OnAlert("main", "@analytics_page@");
-        handler.OnAlert("Play,Win,time=00:42", "@analytics_event@");
-        handler.OnAlert("http://h/file.php?a,/s/p.zip", "@download@");
-        handler.OnAlert("Download failed", "Notice");
-        handler.OnAlert("text", "@cmd");  // not a marker: an ordinary alert
-        handler.ShowPending(nullptr);     // headless: nothing queued, nothing shown
+class AlertHandlerTest : public ::testing::Test {
+protected:
+    AlertHandlerTest() { engine::Clock::Fix(1700000000.0); }
+    ~AlertHandlerTest() override { engine::Clock::Unfix(); }
+
+    // A handler whose exit and download actions and opener are recorded.
+    std::unique_ptr<host::AlertHandler> Make(bool headless) {
+        host::ShellActions actions;
+        actions.exit = [this] { heard.push_back("exit"); };
+        actions.download = [this](const std::string& text) { heard.push_back("get " + text); };
+        return std::make_unique<host::AlertHandler>(dir_.Path(), headless, std::move(actions),
+                                                    [this](const std::vector<std::string>& argv) {
+                                                        std::string line = "run";
+                                                        for (const std::string& arg : argv) {
+                                                            line += " " + arg;
+                                                        }
+                                                        heard.push_back(line);
+                                                        return true;
+                                                    });
     }
-    std::ifstream in(root / host::AlertHandler::kLogFileName);
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(log,
+    std::string Log() const { return ReadText(dir_ / host::AlertHandler::kLogFileName); }
+
+    duo_test::TempDir dir_;
+    std::vector<std::string> heard;
+};
+
+TEST_F(AlertHandlerTest, LogsEveryCallOneLineEach) {
+    {
+        auto handler = Make(true);
+        ASSERT_TRUE(handler->HasLogFile());
+        handler->OnAlert(std::string("submit_score\x01\x02lb1,219"), "@cmd@");
+        handler->OnAlert("main", "@analytics_page@");
+        handler->OnAlert("Play,Win,time=00:42", "@analytics_event@");
+        handler->OnAlert("http://h/file.php?a,/s/p.zip", "@download@");
+        handler->OnAlert("Download failed", "Notice");
+        handler->OnAlert("text", "@cmd");  // not a marker: an ordinary alert
+        handler->ShowPending(nullptr);     // headless: nothing queued, nothing shown
+    }
+    EXPECT_EQ(Log(),
               "@cmd@ submit_score\\x01\\x02lb1,219\n"
-              "@cmd@ show_leaderboard\n"
-              "@openurl@ http://example.org/faq.php?x=1\n"
               "@analytics_page@ main\n"
               "@analytics_event@ Play,Win,time=00:42\n"
               "@download@ http://h/file.php?a,/s/p.zip\n"
               "alert [Notice] Download failed\n"
               "alert [@cmd] text\n");
+}
+
+TEST_F(AlertHandlerTest, ExitAndDownloadsGoToTheShell) {
+    auto handler = Make(false);
+    handler->OnAlert(std::string("exit\x01\x02"
+                                 "faq"),
+                     "@cmd@");
+    handler->OnAlert("http://h/list.php?x,/s/Info/info.zip", "@download@");
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"exit", "get http://h/list.php?x,/s/Info/info.zip"}));
+}
+
+TEST_F(AlertHandlerTest, PagesOpenWithTheOpenerOnlyWhenSafeAndNeverHeadless) {
+    {
+        auto windowed = Make(false);
+        windowed->OnAlert("http://example.org/faq.php?app=x&os=android", "@openurl@");
+        windowed->OnAlert(std::string("openstore\x01\x02org.duoscope.cometcats"), "@cmd@");
+        windowed->OnAlert("file:///etc/passwd", "@openurl@");
+        windowed->OnAlert("javascript:alert(1)", "@openurl@");
+        windowed->OnAlert("--help", "@openurl@");
+        windowed->OnAlert("http://h/a; rm -rf ~", "@openurl@");
+        windowed->OnAlert(std::string("openstore\x01\x02x&id=y"), "@cmd@");
+        windowed->OnAlert(std::string("openstore\x01\x02../../etc"), "@cmd@");
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "run xdg-open http://example.org/faq.php?app=x&os=android",
+                         "run xdg-open https://play.google.com/store/apps/details?id="
+                         "org.duoscope.cometcats"}));
+    heard.clear();
+    auto headless = Make(true);
+    headless->OnAlert("http://example.org/", "@openurl@");
+    headless->OnAlert(std::string("openstore\x01\x02org.duoscope.cometcats"), "@cmd@");
+    EXPECT_TRUE(heard.empty());
+    EXPECT_NE(Log().find("headless, not opened: http://example.org/"), std::string::npos);
+}
+
+TEST_F(AlertHandlerTest, ScoresAreKeptAndTheLeaderboardShowsTheBest) {
+    {
+        auto handler = Make(false);
+        handler->OnAlert(std::string("submit_score\x01\x02lb1,120"), "@cmd@");
+        handler->OnAlert(std::string("submit_score\x01\x02lb1,219"), "@cmd@");
+        handler->OnAlert(std::string("submit_score\x01\x02lb1,oops"), "@cmd@");
+    }
+    auto again = Make(false);  // a new run reads the kept scores
+    again->OnAlert("show_leaderboard", "@cmd@");
+    ASSERT_EQ(again->PendingBoxes().size(), 1u);
+    const host::AlertHandler::Pending& box = again->PendingBoxes().front();
+    EXPECT_EQ(box.title, "Leaderboard");
+    const size_t best = box.text.find("1.  219");
+    const size_t second = box.text.find("2.  120");
+    EXPECT_NE(best, std::string::npos) << box.text;
+    EXPECT_NE(second, std::string::npos) << box.text;
+    EXPECT_LT(best, second);
+    EXPECT_EQ(box.text.find("oops"), std::string::npos);
+}
+
+TEST_F(AlertHandlerTest, AnalyticsGoToTheirOwnLog) {
+    auto handler = Make(true);
+    handler->OnAlert("main", "@analytics_page@");
+    handler->OnAlert("Play,Win,3", "@analytics_event@");
+    EXPECT_EQ(ReadText(dir_ / host::AlertHandler::kAnalyticsFileName),
+              "1700000000 page main\n"
+              "1700000000 event Play,Win,3\n");
+}
+
+TEST_F(AlertHandlerTest, OrdinaryAlertsBecomeMessageBoxesWithAWindow) {
+    auto handler = Make(false);
+    handler->OnAlert("Download Kitchen_Shelf failed, please try again later!", "Duoscope");
+    ASSERT_EQ(handler->PendingBoxes().size(), 1u);
+    EXPECT_EQ(handler->PendingBoxes().front().title, "Duoscope");
+    EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace

@@ -21,12 +21,14 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
         "background\n"
         "foreground\n"
         "lose-context\n"
+        "wait-downloads\n"
+        "wait-downloads 12.5\n"
         "  quit  \n";
     host::Script script;
     std::string error;
     ASSERT_TRUE(host::ParseScript(text, script, error)) << error;
     const auto& s = script.steps;
-    ASSERT_EQ(s.size(), 12u);
+    ASSERT_EQ(s.size(), 14u);
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].line, 3);
     EXPECT_EQ(s[0].from, engine::Vec2(640, 400));
@@ -45,8 +47,11 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(s[8].kind, Kind::Background);
     EXPECT_EQ(s[9].kind, Kind::Foreground);
     EXPECT_EQ(s[10].kind, Kind::LoseContext);
-    EXPECT_EQ(s[11].kind, Kind::Quit);
-    EXPECT_EQ(s[11].line, 14);
+    EXPECT_EQ(s[11].kind, Kind::WaitDownloads);
+    EXPECT_DOUBLE_EQ(s[11].seconds, 30.0);
+    EXPECT_DOUBLE_EQ(s[12].seconds, 12.5);
+    EXPECT_EQ(s[13].kind, Kind::Quit);
+    EXPECT_EQ(s[13].line, 16);
     EXPECT_TRUE(script.HasScreenshots());
 }
 
@@ -85,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"screenshot ../escape", "is not a plain file name"},
         BadLine{"screenshot /tmp/x", "is not a plain file name"},
         BadLine{"screenshot .hidden", "is not a plain file name"},
+        BadLine{"wait-downloads 1 2", "expected 'wait-downloads [SECONDS]'"},
+        BadLine{"wait-downloads soon", "is not a time"},
+        BadLine{"wait-downloads 0", "is not a time"},
         BadLine{"background now", "expected 'background'"}));
 
 TEST(ScriptTest, AnEmptyScriptHasNoSteps) {

@@ -24,6 +24,11 @@ public:
     void Background() override { seen.push_back("background"); }
     void Foreground() override { seen.push_back("foreground"); }
     void LoseContext() override { seen.push_back("lose"); }
+    bool WaitForDownloads(double seconds, std::string& error) override {
+        seen.push_back("downloads " + std::to_string(static_cast<int>(seconds)));
+        error = "wait-downloads: 1 download still running after 2 s: http://h/x";
+        return seconds != 2.0;
+    }
     bool ShouldStop() const override { return frames >= stopAfter; }
 
     void TouchBegan(int id, engine::Vec2 p) override { Note("began", id, p); }
@@ -90,6 +95,15 @@ TEST(ScriptRunnerTest, AFailedScreenshotStopsTheRunWithItsLine) {
         host::RunScript(Parse("wait 1\n\nscreenshot fails\nwait 5\n"), target, 1.0 / 30.0, error));
     EXPECT_EQ(error, "3: disk full");
     EXPECT_EQ(target.frames, 1);
+}
+
+TEST(ScriptRunnerTest, WaitingForDownloadsThatDoNotEndStopsTheRunWithItsLine) {
+    Target target;
+    std::string error;
+    EXPECT_FALSE(host::RunScript(Parse("wait-downloads\nwait-downloads 2\nwait 5\n"), target,
+                                 1.0 / 30.0, error));
+    EXPECT_EQ(error, "2: wait-downloads: 1 download still running after 2 s: http://h/x");
+    EXPECT_EQ(target.seen, (Seen{"downloads 30", "downloads 2"}));
 }
 
 TEST(ScriptRunnerTest, AClosedWindowEndsTheRunEarly) {

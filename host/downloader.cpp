@@ -1,0 +1,352 @@
+#include "downloader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cfile.h"
+#include "engine/Log.h"
+#include "folderswap.h"
+#include "native_entry.h"
+
+namespace host {
+
+namespace {
+constexpr int kPollMilliseconds = 1000;
+constexpr const char* kUserAgent = "Duoscope-desktop/1";
+}  // namespace
+
+struct Downloader::Transfer {
+    Downloader* owner = nullptr;
+    DownloadPlan plan;
+    CurlEasy easy;
+    File body;
+    curl_off_t received = 0;
+    int percent = -1;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+Downloader::Downloader(std::string gameDir, DownloadSettings settings)
+    : gameDir_(std::move(gameDir)), settings_(settings) {
+    EnsureCurlGlobal();
+    multi_.reset(curl_multi_init());
+    if (!multi_) {
+        DUO_LOGE("download", "%s", "libcurl cannot make a transfer set; downloads will fail");
+        return;
+    }
+    worker_ = std::thread([this] { Run(); });
+}
+
+Downloader::~Downloader() {
+    stop_ = true;
+    if (worker_.joinable()) {
+        curl_multi_wakeup(multi_.get());
+        worker_.join();
+    }
+    // Unpacked but never swapped in: nothing of it may stay.
+    for (const Report& report : outbox_) {
+        if (report.kind == Report::Kind::Unpacked) {
+            RemoveTree(report.plan.staging);
+            RemoveTree(report.plan.archive);
+        }
+    }
+}
+
+std::vector<std::string> Downloader::PendingAddresses() const {
+    std::vector<std::string> addresses;
+    for (const Pending& p : pending_) {
+        addresses.push_back(p.address);
+    }
+    return addresses;
+}
+
+void Downloader::Request(const std::string& text) {
+    DownloadPlan plan;
+    std::string error;
+    if (!PlanDownload(text, gameDir_, plan, error)) {
+        // The report still needs the address as sent; without a "," it is the whole text.
+        plan.address = text.substr(0, text.find(','));
+        pending_.push_back({plan.address, ""});
+        Fail(plan, error);
+        return;
+    }
+    const bool busy = std::any_of(pending_.begin(), pending_.end(),
+                                  [&](const Pending& p) { return p.folder == plan.folder; });
+    pending_.push_back({plan.address, plan.folder});
+    if (busy) {
+        Fail(plan, "another download is filling " + plan.folder);
+        return;
+    }
+    if (!multi_) {
+        Fail(plan, "libcurl is not available");
+        return;
+    }
+    DUO_LOGD("download", "%s -> %s", plan.fetch.c_str(), plan.archive.c_str());
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        inbox_.push_back(std::move(plan));
+    }
+    curl_multi_wakeup(multi_.get());
+}
+
+void Downloader::Post(Report report) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    outbox_.push_back(std::move(report));
+}
+
+void Downloader::PostProgress(const DownloadPlan& plan, int percent) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // The game only shows the latest value: a report not yet delivered is brought up to date.
+    if (!outbox_.empty() && outbox_.back().kind == Report::Kind::Progress &&
+        outbox_.back().plan.address == plan.address) {
+        outbox_.back().percent = percent;
+        return;
+    }
+    Report report;
+    report.kind = Report::Kind::Progress;
+    report.plan = plan;
+    report.percent = percent;
+    outbox_.push_back(std::move(report));
+}
+
+void Downloader::Fail(const DownloadPlan& plan, const std::string& reason) {
+    Report report;
+    report.kind = Report::Kind::Failed;
+    report.plan = plan;
+    report.reason = reason;
+    Post(std::move(report));
+}
+
+void Downloader::Deliver() {
+    std::vector<Report> reports;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        reports.swap(outbox_);
+    }
+    for (const Report& report : reports) {
+        Finish(report);
+    }
+}
+
+void Downloader::Finish(const Report& report) {
+    const DownloadPlan& plan = report.plan;
+    switch (report.kind) {
+        case Report::Kind::Progress: {
+            const DuoHostString address(plan.address);
+            DuoNativeDownloadProgress(&address, report.percent);
+            return;
+        }
+        case Report::Kind::Failed:
+            DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), report.reason.c_str());
+            Complete(plan.address, false);
+            return;
+        case Report::Kind::Unpacked: {
+            std::string error;
+            const bool ok = SwapIntoPlace(plan.staging, plan.folder, plan.archive, error);
+            RemoveTree(plan.staging);
+            RemoveTree(plan.archive);
+            if (ok) {
+                DUO_LOGD("download", "%s installed in %s", plan.address.c_str(),
+                         plan.folder.c_str());
+            } else {
+                DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), error.c_str());
+            }
+            Complete(plan.address, ok);
+            return;
+        }
+    }
+}
+
+// The request stops being pending before the game hears of it, so a callback may ask for
+// the same address again at once.
+void Downloader::Complete(const std::string& address, bool ok) {
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [&](const Pending& p) { return p.address == address; });
+    if (it != pending_.end()) {
+        pending_.erase(it);
+    }
+    const DuoHostString text(address);
+    DuoNativeDownloadComplete(&text, ok ? 1 : 0);
+}
+
+// ---- worker thread ----
+
+void Downloader::Run() {
+    while (!stop_) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            for (DownloadPlan& plan : inbox_) {
+                waiting_.push_back(std::move(plan));
+            }
+            inbox_.clear();
+        }
+        StartWaiting();
+        int running = 0;
+        curl_multi_perform(multi_.get(), &running);
+        Reap();
+        curl_multi_poll(multi_.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    Abandon();
+}
+
+void Downloader::StartWaiting() {
+    while (!waiting_.empty() && static_cast<int>(transfers_.size()) < settings_.maxTransfers) {
+        const DownloadPlan plan = std::move(waiting_.front());
+        waiting_.erase(waiting_.begin());
+        if (!Start(plan)) {
+            RemoveTree(plan.part);
+        }
+    }
+}
+
+bool Downloader::Start(const DownloadPlan& plan) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->owner = this;
+    transfer->plan = plan;
+    transfer->easy.reset(curl_easy_init());
+    transfer->body.reset(std::fopen(plan.part.c_str(), "wbxe"));
+    if (!transfer->body) {
+        Fail(plan, "cannot write " + plan.part + ": " + std::strerror(errno));
+        return false;
+    }
+    CURL* easy = transfer->easy.get();
+    if (easy == nullptr) {
+        Fail(plan, "libcurl cannot make a transfer");
+        return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, plan.fetch.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.stallSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, settings_.maxBytes);
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Downloader::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK) {
+        Fail(plan, "libcurl cannot start the transfer");
+        return false;
+    }
+    transfers_.push_back(std::move(transfer));
+    return true;
+}
+
+size_t Downloader::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    // A body without a declared length is held to the cap here.
+    if (transfer.received + static_cast<curl_off_t>(bytes) > transfer.owner->settings_.maxBytes) {
+        transfer.tooLarge = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (std::fwrite(data, 1, bytes, transfer.body.get()) != bytes) {
+        transfer.writeFailed = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.received += static_cast<curl_off_t>(bytes);
+    return bytes;
+}
+
+int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.owner->stop_) {
+        return 1;  // aborts the transfer
+    }
+    if (total > 0) {
+        const int percent = static_cast<int>(std::clamp<curl_off_t>(now * 100 / total, 0, 100));
+        if (percent != transfer.percent) {
+            transfer.percent = percent;
+            transfer.owner->PostProgress(transfer.plan, percent);
+        }
+    }
+    return 0;
+}
+
+void Downloader::Reap() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        const auto it = std::find_if(
+            transfers_.begin(), transfers_.end(),
+            [&](const auto& transfer) { return transfer->easy.get() == message->easy_handle; });
+        if (it == transfers_.end()) {
+            continue;
+        }
+        const CURLcode result = message->data.result;
+        std::unique_ptr<Transfer> done = std::move(*it);
+        transfers_.erase(it);
+        curl_multi_remove_handle(multi_.get(), done->easy.get());
+        Conclude(*done, result);
+    }
+}
+
+// The body is complete (or the transfer failed): check the answer, put the archive in its
+// place, unpack it into the staging folder and hand it to the frame thread.
+void Downloader::Conclude(Transfer& transfer, CURLcode result) {
+    const DownloadPlan& plan = transfer.plan;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    const bool closed = std::fclose(transfer.body.release()) == 0;
+    std::string reason;
+    if (transfer.tooLarge) {
+        reason = "the body is larger than " + std::to_string(settings_.maxBytes) + " bytes";
+    } else if (transfer.writeFailed || !closed) {
+        reason = "cannot write " + plan.part;
+    } else if (result != CURLE_OK) {
+        reason = transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
+    } else if (status != 200) {
+        reason = "the server answered " + std::to_string(status);
+    } else if (::rename(plan.part.c_str(), plan.archive.c_str()) != 0) {
+        reason = "cannot move the body to " + plan.archive + ": " + std::strerror(errno);
+    }
+    if (reason.empty()) {
+        RemoveTree(plan.staging);
+        if (::mkdir(plan.staging.c_str(), 0755) != 0) {
+            reason = "cannot make " + plan.staging + ": " + std::strerror(errno);
+        } else if (!ExtractArchiveFile(plan.archive, plan.prefix, plan.staging, settings_.archive,
+                                       reason)) {
+            reason = "the archive is refused: " + reason;
+        }
+    }
+    if (!reason.empty()) {
+        RemoveTree(plan.part);
+        RemoveTree(plan.archive);
+        RemoveTree(plan.staging);
+        Fail(plan, reason);
+        return;
+    }
+    Report report;
+    report.kind = Report::Kind::Unpacked;
+    report.plan = plan;
+    Post(std::move(report));
+}
+
+void Downloader::Abandon() {
+    for (const auto& transfer : transfers_) {
+        curl_multi_remove_handle(multi_.get(), transfer->easy.get());
+        transfer->body.reset();
+        RemoveTree(transfer->plan.part);
+    }
+    transfers_.clear();
+    waiting_.clear();
+}
+
+}  // namespace host

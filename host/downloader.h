@@ -1,0 +1,113 @@
+// The desktop host's downloads: every "@download@" the game sends is fetched with libcurl on
+// one worker thread (several transfers at once), the body written to a temporary file beside
+// the destination and renamed when complete, then unpacked into a staging folder (all on the
+// worker). Progress, as a whole percentage, and completion are queued; Deliver, called by
+// the frame loop, swaps a finished installation into place and only then reports success
+// through the native entry points - on the frame thread, as the game requires. A failure at
+// any point removes everything the download wrote and reports failure, so the previous
+// installation stays exactly as it was.
+//
+// Made and used on the frame thread by the desktop shell (or a test). Destroying it stops
+// every transfer and removes their files; undelivered results are dropped.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archiveextractor.h"
+#include "curlhandles.h"
+#include "downloadplan.h"
+
+namespace host {
+
+struct DownloadSettings {
+    long connectSeconds = 15;
+    // A transfer that moves fewer than stallBytesPerSecond over stallSeconds is given up.
+    long stallSeconds = 30;
+    long stallBytesPerSecond = 512;
+    long maxRedirects = 5;
+    // The largest body accepted; a package of 128 levels is far below it.
+    curl_off_t maxBytes = curl_off_t{256} << 20;
+    int maxTransfers = 4;
+    ArchiveLimits archive;
+};
+
+class Downloader {
+public:
+    // gameDir: the game's storage folder, absolute, without a final "/".
+    Downloader(std::string gameDir, DownloadSettings settings);
+    ~Downloader();
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+
+    // The text of one "@download@" call. Never reports at once: every outcome, a refusal
+    // included, reaches the game through a later Deliver.
+    void Request(const std::string& text);
+
+    // Frame thread: passes the queued reports to the game.
+    void Deliver();
+
+    // Whether a request has not been reported complete yet, and which.
+    bool HasPending() const { return !pending_.empty(); }
+    std::vector<std::string> PendingAddresses() const;
+
+private:
+    struct Transfer;
+    struct Report {
+        enum class Kind { Progress, Unpacked, Failed };
+        Kind kind = Kind::Failed;
+        DownloadPlan plan;
+        int percent = 0;
+        std::string reason;
+    };
+    struct Pending {
+        std::string address;
+        std::string folder;
+    };
+
+    void Post(Report report);
+    void PostProgress(const DownloadPlan& plan, int percent);
+    void Fail(const DownloadPlan& plan, const std::string& reason);
+    void Finish(const Report& report);
+    void Complete(const std::string& address, bool ok);
+
+    // Worker thread.
+    void Run();
+    void StartWaiting();
+    bool Start(const DownloadPlan& plan);
+    void Reap();
+    void Conclude(Transfer& transfer, CURLcode result);
+    void Abandon();
+    static size_t OnBody(char* data, size_t size, size_t count, void* user);
+    static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
+
+    const std::string gameDir_;
+    const DownloadSettings settings_;
+
+    // Frame thread only.
+    std::vector<Pending> pending_;
+
+    // Shared between the threads, under mutex_.
+    std::mutex mutex_;
+    std::vector<DownloadPlan> inbox_;
+    std::vector<Report> outbox_;
+    std::atomic<bool> stop_ = false;
+
+    // Made before the worker starts and freed after it ends; the frame thread only wakes it.
+    CurlMulti multi_;
+
+    // Worker thread only.
+    std::vector<DownloadPlan> waiting_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+
+    std::thread worker_;
+};
+
+}  // namespace host

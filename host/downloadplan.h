@@ -1,0 +1,38 @@
+// What one "@download@" call asks of the host, checked and spelt out: the address to fetch,
+// the archive it lands in, and the folder the archive is unpacked into. The game names a
+// destination in its own storage folder, and the folder it will read follows from it:
+//
+//   <game>/Name.zip        a package: unpacked into <game>/Name, its entries under "Name/"
+//   <game>/Sub/File.zip    into the existing folder <game>/Sub ("Info", "More"), no top folder
+//
+// Anything else (another folder, a path with "." or "..", not ".zip", a package named like
+// the game's own folders) is refused, and so is any address but an absolute http(s) one.
+// Work files sit beside their final places under names no package can have (a package name
+// never holds "%"): the body downloads to "<archive>%part", the archive unpacks into
+// "<folder>%staging", and a replaced folder may wait briefly as "<folder>%old".
+#pragma once
+
+#include <string>
+
+namespace host {
+
+inline constexpr const char* kPartSuffix = "%part";
+inline constexpr const char* kStagingSuffix = "%staging";
+inline constexpr const char* kOldSuffix = "%old";
+
+struct DownloadPlan {
+    std::string address;  // exactly as the game sent it: the key of its reports
+    std::string fetch;    // the same address as libcurl reads it
+    std::string archive;  // where the finished body is renamed to
+    std::string part;     // where the body is written while it arrives
+    std::string folder;   // the folder the game reads, replaced on success
+    std::string staging;  // where the archive is unpacked first
+    std::string prefix;   // the top folder of every entry, "" or "Name/"
+};
+
+// Reads the text of a "@download@" call ("address,destination") against the game's
+// storage folder (absolute, without a final "/"). False with a reason when it is refused.
+bool PlanDownload(const std::string& text, const std::string& gameDir, DownloadPlan& plan,
+                  std::string& error);
+
+}  // namespace host

@@ -1,0 +1,81 @@
+// What the download tests share: the game's own download bookkeeping wired to a real
+// Downloader the way the desktop shell wires it (the "@download@" alert goes to Request,
+// reports come back through the native entry points on this thread), and a recorder of
+// the reports one address receives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/downloadmgr.h"
+#include "content/packageinfo.h"
+#include "downloader.h"
+#include "engine/Alert.h"
+
+namespace duo_test {
+
+class DownloadRecorder : public DownloadCallback {
+public:
+    ~DownloadRecorder() override { CDownloadMgr::Instance().DelCallBack(this); }
+    void OnProgress(const std::string& /*url*/, int progress) override {
+        progress_.push_back(progress);
+    }
+    void OnComplete(const std::string& /*url*/, RESULT result) override {
+        results_.push_back(result);
+    }
+    const std::vector<int>& Progress() const { return progress_; }
+    const std::vector<RESULT>& Results() const { return results_; }
+
+private:
+    std::vector<int> progress_;
+    std::vector<RESULT> results_;
+};
+
+class DownloadBench {
+public:
+    DownloadBench(const std::string& gameDir, host::DownloadSettings settings)
+        : downloads_(gameDir, settings) {
+        engine::SetAlertHandler([this](const std::string& text, const std::string& title) {
+            if (title == CDownloadMgr::kDownloadTitle) {
+                downloads_.Request(text);
+            }
+        });
+    }
+    ~DownloadBench() { engine::SetAlertHandler({}); }
+
+    // Asks for url into destination as the game does, and delivers the reports until the
+    // download is complete. The limit only keeps a broken build from hanging the suite.
+    DownloadRecorder::RESULT Fetch(const std::string& url, const std::string& destination,
+                                   DownloadRecorder& recorder) {
+        CDownloadMgr::Instance().AddCallBack(&recorder, url);
+        CDownloadMgr::Instance().Download(url, destination);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (recorder.Results().empty() && std::chrono::steady_clock::now() < give_up) {
+            downloads_.Deliver();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(recorder.Results().size(), 1u) << url;
+        EXPECT_FALSE(downloads_.HasPending());
+        return recorder.Results().empty() ? DownloadCallback::FAILED : recorder.Results().back();
+    }
+
+    host::Downloader& Downloads() { return downloads_; }
+
+private:
+    host::Downloader downloads_;
+};
+
+// A downloaded package as the game reads it: its levels counted from its level file and
+// every level's left picture present.
+inline bool IsPlayable(const std::string& name) {
+    PackageInfo info;
+    info.name = name;
+    info.location = "";
+    return info.CalcCount() > 0 && info.Check() == 2;
+}
+
+}  // namespace duo_test

@@ -1,0 +1,214 @@
+#include "downloader.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "download_fixture.h"
+#include "support/game_files.h"
+#include "support/temp_dir.h"
+#include "support/tree_snapshot.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+using duo_test::MakeZip;
+using duo_test::ZipItem;
+
+constexpr const char* kPackage = "Kitchen_Shelf";
+
+std::string AsText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A server that answers each address with one kind of trouble, on a free loopback port.
+class HostileServer {
+public:
+    explicit HostileServer(const std::string& outside) {
+        const std::string good =
+            AsText(duo_test::ReadBytes(std::string(DUO_CATALOGUE_DIR) + "/" + kPackage + ".zip"));
+        const std::string in = std::string(kPackage) + "/";
+        Serve("/good.zip", good);
+        Serve("/empty.zip", "");
+        Serve("/not-a-zip.zip", std::string(5000, 'h'));
+        Serve("/dotdot.zip", AsText(MakeZip({{in + "1.jpg.cpt", "x"}, {in + "../../x", "up"}})));
+        Serve("/absolute.zip",
+              AsText(MakeZip({{in + "1.jpg.cpt", "x"}, {outside + "/abs", "in"}})));
+        Serve("/link.zip", AsText(MakeZip({{in + "link", outside, S_IFLNK | 0777},
+                                           {in + "link/evil", "through the link"}})));
+        Serve("/bomb.zip", AsText(MakeZip({{in + "bomb", std::string(32 << 20, '\0')}})));
+        Serve("/other-package.zip", AsText(MakeZip({{"Photo_Walk/1.jpg.cpt", "x"}})));
+        server_.Get("/truncated.zip", [good](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider(good.size(), "application/zip",
+                                   [good](size_t offset, size_t, httplib::DataSink& sink) {
+                                       // Half the body, then the connection drops.
+                                       if (offset >= good.size() / 2) {
+                                           return false;
+                                       }
+                                       return sink.write(good.data() + offset, good.size() / 2);
+                                   });
+        });
+        server_.Get("/stall.zip", [this, good](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider(
+                good.size(), "application/zip",
+                [this, good](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        return sink.write(good.data(), 1000);
+                    }
+                    while (!stopping_) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    return false;
+                });
+        });
+        server_.Get("/endless", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_chunked_content_provider(
+                "application/zip", [this](size_t, httplib::DataSink& sink) {
+                    const std::string block(64 * 1024, 'e');
+                    return !stopping_ && sink.write(block.data(), block.size());
+                });
+        });
+        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("file:///etc/passwd");
+        });
+        server_.Get("/loop",
+                    [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~HostileServer() {
+        stopping_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    void Serve(const std::string& path, std::string body) {
+        server_.Get(path, [body](const httplib::Request&, httplib::Response& r) {
+            r.set_content(body, "application/zip");
+        });
+    }
+
+    httplib::Server server_;
+    std::atomic<bool> stopping_ = false;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+host::DownloadSettings TestSettings() {
+    host::DownloadSettings settings;
+    settings.stallSeconds = 2;
+    settings.stallBytesPerSecond = 100;
+    settings.maxBytes = 8 << 20;
+    settings.archive.maxBytes = 16 << 20;
+    return settings;
+}
+
+class HostileServerTest : public ::testing::Test {
+protected:
+    HostileServerTest()
+        : outside_(files_.Root() / "outside"),
+          server_(outside_),
+          bench_(GameDir(), TestSettings()) {
+        std::filesystem::create_directories(outside_);
+        duo_test::WriteBytes(outside_ + "/untouched", {1, 2, 3});
+        for (const char* folder : {"Info", "More"}) {
+            std::filesystem::create_directories(files_.Storage() + folder);
+        }
+    }
+    std::string GameDir() const {
+        const std::string dir = files_.Storage();
+        return dir.substr(0, dir.size() - 1);
+    }
+    std::string Archive() const { return files_.Storage() + kPackage + ".zip"; }
+    std::string Folder() const { return files_.Storage() + kPackage; }
+
+    duo_test::GameFiles files_;
+    std::string outside_;
+    HostileServer server_;
+    duo_test::DownloadBench bench_;
+};
+
+TEST_F(HostileServerTest, APackageInstallsAndItsArchiveGoes) {
+    duo_test::DownloadRecorder heard;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), heard),
+              DownloadCallback::SUCCEEDED);
+    EXPECT_TRUE(duo_test::IsPlayable(kPackage));
+    EXPECT_FALSE(std::filesystem::exists(Archive()));
+    EXPECT_EQ(duo_test::ListFiles(Folder()).size(), 26u);
+    ASSERT_FALSE(heard.Progress().empty());
+    EXPECT_EQ(heard.Progress().back(), 100);
+    EXPECT_TRUE(std::is_sorted(heard.Progress().begin(), heard.Progress().end()));
+    // Nothing of the download's work files stays behind.
+    for (const std::string& name : duo_test::ListFiles(files_.Root().Path())) {
+        EXPECT_EQ(name.find('%'), std::string::npos) << name;
+    }
+}
+
+TEST_F(HostileServerTest, EveryHostileAnswerFailsAndLeavesTheInstalledPackageAsItWas) {
+    duo_test::DownloadRecorder first;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), first),
+              DownloadCallback::SUCCEEDED);
+    duo_test::WriteBytes(Folder() + "/save.dat", {7, 7, 7});  // the player's progress
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
+    for (const char* path : {"/dotdot.zip", "/absolute.zip", "/link.zip", "/bomb.zip",
+                             "/other-package.zip", "/truncated.zip", "/missing.zip", "/stall.zip",
+                             "/endless", "/empty.zip", "/not-a-zip.zip", "/to-file", "/loop"}) {
+        SCOPED_TRACE(path);
+        duo_test::DownloadRecorder heard;
+        EXPECT_EQ(bench_.Fetch(server_.Url(path), Archive(), heard), DownloadCallback::FAILED);
+        EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
+        EXPECT_TRUE(duo_test::IsPlayable(kPackage));
+    }
+}
+
+TEST_F(HostileServerTest, AnUpdateReplacesThePackageAndKeepsItsProgress) {
+    duo_test::DownloadRecorder first;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), first),
+              DownloadCallback::SUCCEEDED);
+    duo_test::WriteBytes(Folder() + "/save.dat", {7, 7, 7});
+    duo_test::WriteBytes(Folder() + "/1.jpg.cpt", {0});  // a damaged picture the update mends
+    duo_test::DownloadRecorder again;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), again),
+              DownloadCallback::SUCCEEDED);
+    EXPECT_EQ(duo_test::ReadBytes(Folder() + "/save.dat"), (std::vector<uint8_t>{7, 7, 7}));
+    EXPECT_GT(duo_test::ReadBytes(Folder() + "/1.jpg.cpt").size(), 1000u);
+    EXPECT_TRUE(duo_test::IsPlayable(kPackage));
+}
+
+TEST_F(HostileServerTest, RefusedRequestsAreReportedLaterNotDuringTheCall) {
+    const std::string url = server_.Url("/good.zip");
+    struct Case {
+        const char* what;
+        std::string destination;
+    } cases[] = {
+        {"outside the game's folder", outside_ + "/x.zip"},
+        {"a parent step", files_.Storage() + "../x.zip"},
+        {"not an archive", files_.Storage() + "x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
+        duo_test::DownloadRecorder heard;
+        CDownloadMgr::Instance().AddCallBack(&heard, url);
+        CDownloadMgr::Instance().Download(url, c.destination);
+        EXPECT_TRUE(heard.Results().empty());  // never inside the game's own call
+        EXPECT_TRUE(bench_.Downloads().HasPending());
+        bench_.Downloads().Deliver();
+        EXPECT_EQ(heard.Results(),
+                  (std::vector<DownloadCallback::RESULT>{DownloadCallback::FAILED}));
+        EXPECT_FALSE(bench_.Downloads().HasPending());
+        EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
+    }
+}
+
+}  // namespace
