@@ -1,7 +1,9 @@
 // duo-content publish: lays out the downloadable packages as the catalogue server serves
 // them: one zip archive per package, its entries in a folder named after the package
 // (level file, pictures, thumbnail), and the catalogue update "info.zip" with the
-// published catalogue and every package's catalogue picture.
+// published catalogue and every package's catalogue picture. Optionally also the
+// more-games list "more.zip" (one "startitems.pkg" at its top) and the help page
+// "faq.html".
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +17,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "publish --recipe FILE --packages DIR --info DIR --out DIR";
+constexpr const char* kUsage =
+    "publish --recipe FILE --packages DIR --info DIR --out DIR [--more FILE] [--faq FILE]";
 
 bool PublishPackage(const std::string& packages, const std::string& name, const std::string& out,
                     std::string& error) {
@@ -48,9 +51,32 @@ bool PublishPackage(const std::string& packages, const std::string& name, const 
     return true;
 }
 
+// The more-games list as the start scene reads it from its storage folder's "More/".
+bool PublishMore(const std::string& startItems, const std::string& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    tool::ZipWriter zip(out + "/more.zip");
+    if (!tool::ReadFileBytes(startItems, bytes) || !zip.Add("startitems.pkg", std::move(bytes)) ||
+        !zip.Commit()) {
+        error = "cannot write more.zip from " + startItems;
+        return false;
+    }
+    return true;
+}
+
+bool PublishFaq(const std::string& page, const std::string& out, std::string& error) {
+    std::error_code ec;
+    std::filesystem::copy_file(page, out + "/faq.html",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot copy " + page + " to faq.html";
+        return false;
+    }
+    return true;
+}
+
 int Run(const std::vector<std::string>& argv) {
     tool::Args args;
-    if (!args.Parse(argv, {"recipe", "packages", "info", "out"})) {
+    if (!args.Parse(argv, {"recipe", "packages", "info", "out", "more", "faq"})) {
         return tool::Fail("publish: " + args.Error());
     }
     if (args.WantsHelp()) {
@@ -58,7 +84,9 @@ int Run(const std::vector<std::string>& argv) {
             "usage: duo-content %s\n\n"
             "Writes NAME.zip for every downloadable package of the recipe (from the built\n"
             "packages under --packages) and info.zip with remotepackage.txt.cpt (the published\n"
-            "catalogue) and NAME.jpg.cpt of every package (from --info) into --out.\n",
+            "catalogue) and NAME.jpg.cpt of every package (from --info) into --out.\n"
+            "--more FILE also writes more.zip holding FILE as startitems.pkg (the\n"
+            "more-games list), --faq FILE copies FILE as faq.html (the help page).\n",
             kUsage);
         return 0;
     }
@@ -88,6 +116,10 @@ int Run(const std::vector<std::string>& argv) {
     }
     if (!ok || !info.Commit()) {
         return tool::Fail("publish: cannot write info.zip");
+    }
+    if ((args.Has("more") && !PublishMore(args.Get("more"), out, error)) ||
+        (args.Has("faq") && !PublishFaq(args.Get("faq"), out, error))) {
+        return tool::Fail("publish: " + error);
     }
     return 0;
 }
