@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev libpugixml-dev libstb-dev
   libcairo2-dev libmp3lame-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core lomiri-wallpapers-16.04 xvfb xauth xdg-utils python3-pil
+  fonts-dejavu-core lomiri-wallpapers-16.04 xvfb xauth xdg-utils python3-pil nginx
 )
 
 missing=()
@@ -29,5 +29,14 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# nginx is for the tests, which start their own; installing it must not start the system's
+# nginx service. Debian asks /usr/sbin/policy-rc.d before starting one, so while installing
+# (and only when there is no such policy already) it says no.
+policy=/usr/sbin/policy-rc.d
+if [[ ! -e "$policy" ]]; then
+  trap '"${run[@]}" rm -f "$policy"' EXIT
+  printf '#!/bin/sh\nexit 101\n' | "${run[@]}" tee "$policy" >/dev/null
+  "${run[@]}" chmod 755 "$policy"
+fi
 "${run[@]}" apt-get update -qq
 "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

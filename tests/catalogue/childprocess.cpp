@@ -57,9 +57,18 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
+    // The given variables replace inherited ones of the same name.
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e) {
-        envText.push_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : environment) {
+            replaced = replaced || given.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            envText.push_back(entry);
+        }
     }
     envText.insert(envText.end(), environment.begin(), environment.end());
     std::vector<char*> env;

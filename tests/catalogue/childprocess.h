@@ -19,7 +19,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Runs argv[0] (a path, or a name looked up on PATH) with stdout and stderr appended to
-    // log. False when it cannot be started.
+    // log, in this process's environment with the NAME=VALUE entries given added or
+    // replaced. False when it cannot be started.
     bool Start(const std::vector<std::string>& argv, const std::string& log,
                const std::vector<std::string>& environment = {});
     bool IsRunning();

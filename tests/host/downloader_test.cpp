@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "download_fixture.h"
+#include "support/download_bench.h"
 #include "support/game_files.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
