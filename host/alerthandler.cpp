@@ -135,7 +135,9 @@ void AlertHandler::ShowPending(SDL_Window* parent) {
     for (const Pending& alert : showing) {
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, alert.title.c_str(),
                                      alert.text.c_str(), parent) != 0) {
-            DUO_LOGW("host", "cannot show an alert box: %s", SDL_GetError());
+            // The text must not be lost with the box: the player can still read it here.
+            DUO_LOGW("host", "cannot show an alert box (%s): [%s] %s", SDL_GetError(),
+                     EscapeForLog(alert.title).c_str(), EscapeForLog(alert.text).c_str());
         }
     }
 }

@@ -10,16 +10,13 @@ if(NOT run_CODE EQUAL 0)
   e2e_fail("the run failed (${run_CODE}):\n${run_ERR}")
 endif()
 
-# Every state has its picture, the reference's. The last one is optional: a host may end
-# the run on "exit".
+# Every state has its picture, the reference's, up to the back key on the main menu: that
+# asks the host to exit, which ends the run, so the script's last picture is never taken.
 set(compared 01-start 02-start-second-page 03-start-last-page 04-splash 05-main-menu-reward
              06-main-menu 07-switches-off)
-foreach(shot IN LISTS compared ITEMS 08-after-context-loss 09-after-back)
+foreach(shot IN LISTS compared ITEMS 08-after-context-loss)
   set(file "${work}/shots/${shot}.png")
   if(NOT EXISTS "${file}")
-    if(shot STREQUAL "09-after-back")
-      continue()
-    endif()
     e2e_fail("no screenshot ${shot}.png")
   endif()
   file(READ "${file}" magic LIMIT 8 HEX)
@@ -31,6 +28,9 @@ endforeach()
 e2e_same_picture("${work}/shots/08-after-context-loss.png" "${work}/shots/07-switches-off.png"
                  "the frame after the lost context is not the frame before it")
 e2e_check_references("${work}/shots" ${compared})
+if(EXISTS "${work}/shots/09-after-back.png")
+  e2e_fail("the run went on after the game asked to exit")
+endif()
 
 # What the game told the host, in order: the pages, the once-per-run requests, the exit.
 file(READ "${storage}/host-commands.log" log)
