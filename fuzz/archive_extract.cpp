@@ -16,16 +16,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string& Root() {
-    static const std::string root = [] {
+// A private folder for the whole run, removed when the fuzzer exits.
+struct RunFolder {
+    RunFolder() {
         char pattern[] = "/tmp/fuzz_archive_extract_XXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr) {
             __builtin_trap();
         }
-        return std::string(made);
-    }();
-    return root;
+        path = made;
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& Root() {
+    static const RunFolder folder;
+    return folder.path;
 }
 
 // Only the staging folder may exist beside where it was made.

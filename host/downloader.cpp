@@ -200,7 +200,7 @@ void Downloader::StartWaiting() {
         const DownloadPlan plan = std::move(waiting_.front());
         waiting_.erase(waiting_.begin());
         if (!Start(plan)) {
-            RemoveTree(plan.part);
+            RemoveTree(plan.part);  // a transfer that never began leaves nothing
         }
     }
 }
@@ -210,6 +210,9 @@ bool Downloader::Start(const DownloadPlan& plan) {
     transfer->owner = this;
     transfer->plan = plan;
     transfer->easy.reset(curl_easy_init());
+    // No other download writes here (one per folder at a time); whatever is left is stale,
+    // and the body file is made afresh, never opened through something already there.
+    RemoveTree(plan.part);
     transfer->body.reset(std::fopen(plan.part.c_str(), "wbxe"));
     if (!transfer->body) {
         Fail(plan, "cannot write " + plan.part + ": " + std::strerror(errno));
