@@ -122,6 +122,64 @@ TEST(GameAgainstServerTest, ADownloadThatDoesNotEndFailsTheWaitWithAClearLine) {
     ExpectNoLeftovers(run.Storage());
 }
 
+// From the start scene to the catalogue: the board's first appearance asks for the
+// catalogue update, which the wait lets arrive.
+constexpr const char* kToTheCatalogue =
+    "wait 1s\n"
+    "tap 410 480\n"  // Play Now
+    "wait 10\n"
+    "wait 2s\n"
+    "tap 640 280\n"  // the free reward's OK
+    "wait 1s\n"
+    "tap 1036 573\n"  // Play
+    "wait 1s\n"
+    "wait-downloads 20\n"
+    "tap 179 585\n"  // More Sets
+    "wait 1s\n";
+
+TEST(GameAgainstServerTest, APackageDownloadsThroughTheCatalogueAndAFailedOneIsAlerted) {
+    duo_test::PublishedCopy copy;
+    auto server =
+        std::make_unique<duo_test::CatalogueServer>(copy.Root(), copy.Dir() / "server.log");
+    ASSERT_TRUE(server->IsUp());
+    const std::string base = server->Base();
+    const std::string webRoot = server->WebRoot();
+    GameRun run(copy.Dir());
+    ASSERT_EQ(run.Play(std::string(kToTheCatalogue) +
+                           "tap 179 400\n"  // Download on the first tile, Kitchen Shelf
+                           "wait 2\n"
+                           "wait-downloads 30\n"
+                           "wait 2\n"
+                           "screenshot catalogue-installed\n",
+                       base, webRoot),
+              0)
+        << run.Output();
+    const std::string folder = run.Game() + "/Kitchen_Shelf";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 26);
+    EXPECT_TRUE(fs::exists(run.Game() + "/package.cpt"));  // the installed list, saved
+    ExpectNoLeftovers(run.Storage());
+    const std::string commands = duo_test::ReadLog(run.Storage() + "/host-commands.log");
+    EXPECT_NE(commands.find("@analytics_event@ download," + base + "file.php?name=Kitchen_Shelf&"),
+              std::string::npos)
+        << commands;
+
+    // The server goes away: the next download fails, and the player is told.
+    server.reset();
+    ASSERT_EQ(run.Play(std::string(kToTheCatalogue) + "tap 409 400\n"  // Download on Starry Night
+                                                      "wait 2\n"
+                                                      "wait-downloads 30\n"
+                                                      "wait 2\n",
+                       base, webRoot),
+              0)
+        << run.Output();
+    EXPECT_NE(duo_test::ReadLog(run.Storage() + "/host-commands.log")
+                  .find("alert [Duoscope] Download Starry_Night failed, please try again later!"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(run.Game() + "/Starry_Night"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 26);
+    ExpectNoLeftovers(run.Storage());
+}
+
 TEST(GameAgainstServerTest, TheBackKeyOnTheMainMenuClosesTheGameAndSavesIt) {
     duo_test::PublishedCopy copy;
     duo_test::CatalogueServer server(copy.Root(), copy.Dir() / "server.log");

@@ -33,10 +33,11 @@ int Run(const std::vector<std::string>& argv) {
     if (!tool::LoadRecipe(args.Get("recipe"), recipe, error)) {
         return tool::Fail("lists: " + error);
     }
-    if (!tool::WriteContentText(args.Get("builtin"),
-                                tool::PackageListText(recipe, recipe.version, true)) ||
+    if (!tool::WriteContentText(
+            args.Get("builtin"),
+            tool::PackageListText(recipe, recipe.version, tool::ListOf::BuiltIn)) ||
         !tool::WriteContentText(args.Get("catalogue"),
-                                tool::PackageListText(recipe, recipe.version, false))) {
+                                tool::PackageListText(recipe, recipe.version, tool::ListOf::All))) {
         return tool::Fail("lists: cannot write the lists");
     }
     return 0;

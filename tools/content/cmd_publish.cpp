@@ -84,7 +84,8 @@ int Run(const std::vector<std::string>& argv) {
             "usage: duo-content %s\n\n"
             "Writes NAME.zip for every downloadable package of the recipe (from the built\n"
             "packages under --packages) and info.zip with remotepackage.txt.cpt (the published\n"
-            "catalogue) and NAME.jpg.cpt of every package (from --info) into --out.\n"
+            "catalogue of the downloadable packages) and NAME.jpg.cpt of every package (from\n"
+            "--info) into --out.\n"
             "--more FILE also writes more.zip holding FILE as startitems.pkg (the\n"
             "more-games list), --faq FILE copies FILE as faq.html (the help page).\n",
             kUsage);
@@ -105,7 +106,10 @@ int Run(const std::vector<std::string>& argv) {
         }
     }
     tool::ZipWriter info(out + "/info.zip");
-    const std::string list = tool::PackageListText(recipe, recipe.published, false);
+    // The game adds the built-in packages of its own catalogue to a downloaded one, so the
+    // published catalogue lists only what can be downloaded; else they would show twice.
+    const std::string list =
+        tool::PackageListText(recipe, recipe.published, tool::ListOf::Downloadable);
     bool ok = info.Add("remotepackage.txt.cpt",
                        tool::SealContent(std::vector<uint8_t>(list.begin(), list.end())));
     for (const auto& p : recipe.packages) {

@@ -76,11 +76,12 @@ bool LoadRecipe(const std::string& path, Recipe& out, std::string& error) {
     return true;
 }
 
-std::string PackageListText(const Recipe& recipe, int version, bool builtInOnly) {
+std::string PackageListText(const Recipe& recipe, int version, ListOf which) {
     std::ostringstream text;
     text << "Info {\n\tversion=" << version << "\n}\nPackage {\n";
     for (const auto& p : recipe.packages) {
-        if (builtInOnly && !p.IsBuiltIn()) {
+        if ((which == ListOf::BuiltIn && !p.IsBuiltIn()) ||
+            (which == ListOf::Downloadable && p.IsBuiltIn())) {
             continue;
         }
         text << "\tid=" << p.id << ",name=" << p.name << ",count=" << p.count

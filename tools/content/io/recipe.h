@@ -37,9 +37,12 @@ struct Recipe {
 // characters a file or address cannot carry, no levels, neither or both of theme and photos).
 bool LoadRecipe(const std::string& path, Recipe& out, std::string& error);
 
+// Which packages of the recipe a list holds.
+enum class ListOf { All, BuiltIn, Downloadable };
+
 // A package list in the game's format: an "Info" section with the version, then a
-// "Package" section with one line per package (all of them, or the built-in ones only).
-std::string PackageListText(const Recipe& recipe, int version, bool builtInOnly);
+// "Package" section with one line per package of the kind asked for.
+std::string PackageListText(const Recipe& recipe, int version, ListOf which);
 
 // The photograph file names of a photos list: one per line; blank lines and lines starting
 // with "#" are skipped.
