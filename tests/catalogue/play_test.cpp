@@ -7,9 +7,9 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "servers.h"
+#include "support/serve_in_thread.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -48,10 +48,11 @@ TEST(PlayTest, ServesTheCatalogueWhileTheGameRunsAndRunsTheGameWhenThePortIsTake
     // Another web server holds the port.
     httplib::Server other;
     const int taken = other.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { other.listen_after_bind(); });
-    const int code = PlayWith(taken, dir / "taken.out");
-    other.stop();
-    serving.join();
+    int code = -1;
+    {
+        const duo_test::ServeInThread serving(other);
+        code = PlayWith(taken, dir / "taken.out");
+    }
     const std::string told = duo_test::ReadLog(dir / "taken.out");
     EXPECT_EQ(code, 0) << told;
     EXPECT_NE(told.find("play: port " + std::to_string(taken) + " on 127.0.0.1 is taken"),

@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/download_bench.h"
 #include "support/game_files.h"
+#include "support/serve_in_thread.h"
 #include "support/temp_dir.h"
 #include "support/tree_snapshot.h"
 #include "support/zip_builder.h"
@@ -80,12 +82,11 @@ public:
         server_.Get("/loop",
                     [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        serving_ = std::make_unique<duo_test::ServeInThread>(server_);
     }
     ~HostileServer() {
-        stopping_ = true;
-        server_.stop();
-        thread_.join();
+        stopping_ = true;  // lets the stalled and endless answers end
+        serving_.reset();
     }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -101,7 +102,7 @@ private:
     httplib::Server server_;
     std::atomic<bool> stopping_ = false;
     int port_ = 0;
-    std::thread thread_;
+    std::unique_ptr<duo_test::ServeInThread> serving_;
 };
 
 host::DownloadSettings TestSettings() {
