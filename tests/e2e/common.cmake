@@ -16,9 +16,15 @@ function(e2e_fresh_dir out)
   set(${out} "${_dir}" PARENT_SCOPE)
 endfunction()
 
-# Runs duoscope with the arguments; sets <prefix>_CODE, <prefix>_OUT and <prefix>_ERR.
+# Runs duoscope with the arguments; sets <prefix>_CODE, <prefix>_OUT and <prefix>_ERR. A
+# headless run is pointed at a port where no catalogue server answers, so that a server on
+# the build's port (`make play` runs one) cannot change what the game downloads and shows.
 function(e2e_run prefix)
-  execute_process(COMMAND "${DUOSCOPE}" ${ARGN}
+  set(_args ${ARGN})
+  if("--headless" IN_LIST _args)
+    list(APPEND _args --server http://127.0.0.1:1/duoscope/ --web-root http://127.0.0.1:1/)
+  endif()
+  execute_process(COMMAND "${DUOSCOPE}" ${_args}
                   RESULT_VARIABLE _code OUTPUT_VARIABLE _out ERROR_VARIABLE _err
                   TIMEOUT 240)
   set(${prefix}_CODE "${_code}" PARENT_SCOPE)
