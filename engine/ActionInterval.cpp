@@ -70,6 +70,21 @@ void ScaleTo::Update(float t) {
     target_->SetScaleY(Interpolate(startY_, endY_, t));
 }
 
+MoveTo* MoveTo::Create(float duration, Vec2 position) {
+    return CreateAutoreleased<MoveTo>(duration, position);
+}
+
+MoveTo::MoveTo(float duration, Vec2 position) : ActionInterval(duration), end_(position) {}
+
+void MoveTo::StartWithTarget(Node* target) {
+    ActionInterval::StartWithTarget(target);
+    start_ = target->GetPosition();
+}
+
+void MoveTo::Update(float t) {
+    target_->SetPosition(Interpolate(start_.x, end_.x, t), Interpolate(start_.y, end_.y, t));
+}
+
 FadeTo* FadeTo::Create(float duration, uint8_t opacity) {
     return CreateAutoreleased<FadeTo>(duration, opacity);
 }

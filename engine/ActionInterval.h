@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -48,6 +49,23 @@ private:
     float startY_ = 1.0f;
     float endX_;
     float endY_;
+};
+
+// Moves the node from where it is when the action starts to a position.
+class MoveTo : public ActionInterval {
+public:
+    static MoveTo* Create(float duration, Vec2 position);
+    MoveTo(float duration, Vec2 position);
+
+    void StartWithTarget(Node* target) override;
+    void Update(float t) override;
+
+protected:
+    ~MoveTo() override = default;
+
+private:
+    Vec2 start_;
+    Vec2 end_;
 };
 
 // Changes the node's opacity to a value.

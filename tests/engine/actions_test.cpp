@@ -17,6 +17,7 @@ using engine::DelayTime;
 using engine::FadeIn;
 using engine::FadeOut;
 using engine::FadeTo;
+using engine::MoveTo;
 using engine::Node;
 using engine::RefPtr;
 using engine::RemoveSelf;
@@ -71,6 +72,17 @@ TEST_F(ActionsTest, ScaleToInterpolatesUniformlyAndPerAxis) {
     Frames(1, 0.25f);
     EXPECT_EQ(node_->GetScaleX(), 1.0f);
     EXPECT_EQ(node_->GetScaleY(), 3.0f);
+}
+
+TEST_F(ActionsTest, MoveToGoesFromWhereTheNodeIsWhenItStarts) {
+    node_->SetPosition(10, 20);
+    Run(MoveTo::Create(1.0f, engine::Vec2(50, -20)));
+    Frames(1, 0.25f);
+    EXPECT_EQ(node_->GetPosition(), engine::Vec2(20, 10));
+    node_->SetPosition(30, 10);  // moved meanwhile: the interpolation keeps its start
+    Frames(3, 0.25f);
+    EXPECT_EQ(node_->GetPosition(), engine::Vec2(50, -20));
+    EXPECT_EQ(Running(), 0u);
 }
 
 TEST_F(ActionsTest, FadesStepTheOpacity) {
