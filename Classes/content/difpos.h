@@ -27,8 +27,12 @@ public:
     // was (empty for a fresh DifPos, so no tap can hit it).
     bool Load(const CRecord& record);
 
-    // Edges included on all four sides; the point is in picture-local coordinates.
-    bool IsIn(engine::Vec2 point) const { return rect_.ContainsPoint(point); }
+    // Edges included on all four sides; the point is in picture-local coordinates. An empty
+    // hit rectangle (a difference whose size did not load) holds no point, not even its
+    // corner.
+    bool IsIn(engine::Vec2 point) const {
+        return rect_.size.width > 0 && rect_.size.height > 0 && rect_.ContainsPoint(point);
+    }
     engine::Rect GetRect() const { return rect_; }
 
     int32_t x = 0;

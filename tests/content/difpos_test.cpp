@@ -53,7 +53,9 @@ TEST(DifPosTest, AZeroSizeIsRejectedAndLeavesTheHitRectangleAlone) {
     DifPos pos;
     EXPECT_FALSE(pos.Load(CRecord("x=10,y=20,h=40")));
     EXPECT_EQ(pos.GetRect(), engine::Rect());
-    EXPECT_FALSE(pos.IsIn({0, 0}) && pos.IsIn({50, 50}));
+    // Not even the corner of the empty rectangle can be hit.
+    EXPECT_FALSE(pos.IsIn({0, 0}));
+    EXPECT_FALSE(DifPos().IsIn({0, 0}));
     ASSERT_TRUE(pos.Load(CRecord("x=10,y=20,w=60,h=40")));
     EXPECT_FALSE(pos.Load(CRecord("x=1,y=2,w=3,h=0")));
     EXPECT_EQ(pos.GetRect(), engine::Rect(10, 440, 100, 100));
