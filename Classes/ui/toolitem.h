@@ -1,7 +1,8 @@
 // CToolItem: the button of one play tool (magnifier, extra time, freeze time, pass level): a
 // three-state frame button with the number of that tool the player owns written beside it,
-// and a small "add" badge shown while none is left. A reference-counted node owned by the
-// menu it is added to.
+// and a small "add" badge shown while none is left. Tapped while empty, it shakes its head
+// and pulses the badge (ShowEmpty), so the player sees why nothing happened. A
+// reference-counted node owned by the menu it is added to.
 //
 // Help::ToStr: the decimal text of a number, as a standard output stream writes it.
 #pragma once
@@ -36,6 +37,12 @@ public:
     void SetCount(int count);
     int GetCount() const { return count_; }
 
+    // The cue for a tap on an empty tool: the button shakes sideways about where it stands
+    // and the badge pulses twice, in about half a second. A second call restarts it from the
+    // same place.
+    void ShowEmpty();
+    bool IsShowingEmpty() const { return shaking_; }
+
     engine::Label* GetCountLabel() const { return countLabel_.Get(); }
     engine::Sprite* GetAddBadge() const { return addBadge_.Get(); }
 
@@ -44,6 +51,8 @@ protected:
 
 private:
     int count_ = 0;
+    bool shaking_ = false;
+    engine::Vec2 home_;  // where the item stands when no shake moves it
     engine::RefPtr<engine::Label> countLabel_;
     engine::RefPtr<engine::Sprite> addBadge_;
 };

@@ -86,6 +86,30 @@ TEST_F(ToolItemTest, ATapCallsTheToolsCallback) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(ToolItemTest, TheEmptyCueShakesTheButtonAndPulsesTheBadgeThenSettles) {
+    CToolItem* item = CToolItem::Create("magnifier", nullptr, 0);
+    ASSERT_NE(item, nullptr);
+    const engine::Vec2 home(650, 750);
+    item->SetPosition(home);
+    engine::Menu* menu = engine::Menu::Create();
+    menu->AddChild(item);
+    RunScene()->AddChild(menu);
+    Step();
+
+    item->ShowEmpty();
+    Step(2);
+    EXPECT_TRUE(item->IsShowingEmpty());
+    EXPECT_NE(item->GetPosition(), home);
+    EXPECT_GT(item->GetAddBadge()->GetScale(), 1.0f);
+    // Pressed again mid-shake: it starts over from where it stands, not from the offset.
+    item->ShowEmpty();
+    StepSeconds(1.0f);
+    EXPECT_FALSE(item->IsShowingEmpty());
+    EXPECT_EQ(item->GetPosition(), home);
+    EXPECT_EQ(item->GetAddBadge()->GetScale(), 1.0f);
+    EXPECT_EQ(item->GetCount(), 0);
+}
+
 TEST_F(ToolItemTest, MissingArtLeavesOutWhatIsMissing) {
     EXPECT_EQ(CToolItem::Create("nothing", nullptr, 1), nullptr);
     engine::SpriteFrameCache::Instance().RemoveSpriteFrameByName("add.png");
