@@ -69,7 +69,10 @@ void Switch(std::vector<Frame>& out, const std::string& base, Rgb colour,
 void ToolFrames(std::vector<Frame>& out, const std::string& base, Rgb colour,
                 const std::function<void(cairo_t*, double, double, double)>& icon) {
     // The reward dialog shows the icon on a small disc of the tool's colour, so light
-    // glyphs stay visible on the dialog; the play scene's button wraps it in a tile.
+    // glyphs stay visible on the dialog. The play scene's button is a wide tile: the icon on
+    // its left square and, on the right, a light well where the game writes the count (its
+    // label starts 85 units in), so the count belongs to its button and stays clear of the
+    // neighbours.
     out.push_back(Make(base + ".png", 76, 76, [&](cairo_t* cr, double w, double h) {
         cairo_arc(cr, w / 2, h / 2, w / 2 - 3, 0, 2 * M_PI);
         SetColor(cr, colour);
@@ -80,12 +83,18 @@ void ToolFrames(std::vector<Frame>& out, const std::string& base, Rgb colour,
         icon(cr, w / 2, h / 2, w * 0.8);
     }));
     for (int i = 0; i < 3; ++i) {
-        out.push_back(Make(base + std::to_string(i + 1) + ".png", 84, 84,
+        out.push_back(Make(base + std::to_string(i + 1) + ".png", 120, 80,
                            [&](cairo_t* cr, double w, double h) {
-                               const double dy = Candy(cr, 0, 0, w, h, 20, colour, kLooks[i]);
-                               icon(cr, w / 2, h / 2 + dy - 3, w * 0.78);
+                               const double dy = Candy(cr, 0, 0, w, h, 22, colour, kLooks[i]);
+                               RoundedRect(cr, 77, 14 + dy, 36, 46, 11);
+                               SetColor(cr, palette::kWhite, 0.82);
+                               cairo_fill_preserve(cr);
+                               SetColor(cr, Darker(ForLook(colour, kLooks[i]), 0.3));
+                               cairo_set_line_width(cr, 2);
+                               cairo_stroke(cr);
+                               icon(cr, h / 2, h / 2 + dy - 3, h * 0.78);
                                if (kLooks[i] == Look::Disabled) {
-                                   RoundedRect(cr, 3, 3, w - 6, h - 10, 17);
+                                   RoundedRect(cr, 3, 3, w - 6, h - 10, 19);
                                    cairo_set_source_rgba(cr, 0.85, 0.86, 0.88, 0.55);
                                    cairo_fill(cr);
                                }
