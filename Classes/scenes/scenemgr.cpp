@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "game/levelscene.h"
+#include "game/playscene.h"
 #include "game/rewarddialog.h"
 #include "scenes/companyscene.h"
 #include "scenes/mainscene.h"
@@ -39,7 +40,7 @@ constexpr CSceneMgr::Route kLaunch = {CSceneMgr::kLaunchCode, "start", false, &M
 constexpr CSceneMgr::Route kRoutes[] = {
     {0, "company", false, &Make<CCompanyScene>},
     {2, "main", true, &Make<CMainScene>},
-    {3, "play", true, nullptr},
+    {3, "play", true, &Make<CPlayScene>},
     {4, "level", true, &Make<CLevelScene>},
     {6, "level", true, &Make<CShopScene>},
     {7, "package", true, &Make<CPackageScene>},
