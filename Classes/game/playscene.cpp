@@ -10,6 +10,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Animation.h"
+#include "engine/TextureCache.h"
 #include "game/defeatdialog.h"
 #include "game/puzzledata.h"
 #include "game/tooltable.h"
@@ -98,6 +99,11 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
 
 CPlayScene::~CPlayScene() {
     CTimerMgr::Instance().delTimer(this);
+    // Each level's picture serves one game; the cache would otherwise keep every picture
+    // played for the rest of the run. The sprites still hold it until they go.
+    if (leftPicture_ != nullptr) {
+        engine::TextureCache::Instance().RemoveTexture(leftPicture_->GetTexture());
+    }
 }
 
 bool CPlayScene::HasLevel() const {

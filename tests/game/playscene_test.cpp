@@ -13,6 +13,7 @@
 #include "content/framemgr.h"
 #include "engine/AudioEngine.h"
 #include "engine/KeyCode.h"
+#include "engine/TextureCache.h"
 #include "game/defeatdialog.h"
 #include "game/puzzledata.h"
 #include "game/victorydialog.h"
@@ -454,12 +455,16 @@ TEST_F(PlaySceneTest, LeavingByTheCloseButtonOrTheBackKeyRecordsNothing) {
     }
 }
 
-TEST_F(PlaySceneTest, TheSceneTakesItsTimerAwayWhenItGoes) {
+TEST_F(PlaySceneTest, TheSceneTakesItsTimerAndItsPictureAwayWhenItGoes) {
     CPlayScene* scene = Play(1);
     ASSERT_NE(CTimerMgr::Instance().GetTimers(scene), nullptr);
+    const std::string picture = Package().GetFileName(1) + ".cpt";
+    engine::TextureCache& cache = engine::TextureCache::Instance();
+    ASSERT_EQ(cache.GetTextureForKey(picture), scene->GetLeftPicture()->GetTexture());
     RunScene();
     Step(2);
     EXPECT_EQ(CTimerMgr::Instance().GetTimers(scene), nullptr);
+    EXPECT_EQ(cache.GetTextureForKey(picture), nullptr);
 }
 
 // A level that cannot be set up: background and close button (and the left picture when only
