@@ -37,6 +37,58 @@ inline void StoreLittle(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
+// The blocks are independent (ECB), so several go through the rounds side by side: each
+// round of one block waits on its own table look-ups, and the others fill that wait.
+constexpr unsigned kLanes = 8;
+
+// N blocks of the stored form (halves little-endian) to the plain form (big-endian).
+template <unsigned N>
+inline void DecryptBlocks(const BlowfishContext& ctx, uint8_t* p) {
+    const uint32_t* key = ctx.P;
+    uint32_t l[N];
+    uint32_t r[N];
+    for (unsigned k = 0; k < N; ++k) {
+        l[k] = LoadLittle(p + 8 * k) ^ key[17];
+        r[k] = LoadLittle(p + 8 * k + 4);
+    }
+    for (int i = 16; i > 0; i -= 2) {
+        for (unsigned k = 0; k < N; ++k) {
+            r[k] ^= F(ctx, l[k]) ^ key[i];
+        }
+        for (unsigned k = 0; k < N; ++k) {
+            l[k] ^= F(ctx, r[k]) ^ key[i - 1];
+        }
+    }
+    for (unsigned k = 0; k < N; ++k) {
+        StoreBig(p + 8 * k, r[k] ^ key[0]);
+        StoreBig(p + 8 * k + 4, l[k]);
+    }
+}
+
+// The way back: N plain blocks to the stored form.
+template <unsigned N>
+inline void EncryptBlocks(const BlowfishContext& ctx, uint8_t* p) {
+    const uint32_t* key = ctx.P;
+    uint32_t l[N];
+    uint32_t r[N];
+    for (unsigned k = 0; k < N; ++k) {
+        l[k] = LoadBig(p + 8 * k) ^ key[0];
+        r[k] = LoadBig(p + 8 * k + 4);
+    }
+    for (int i = 1; i < 17; i += 2) {
+        for (unsigned k = 0; k < N; ++k) {
+            r[k] ^= F(ctx, l[k]) ^ key[i];
+        }
+        for (unsigned k = 0; k < N; ++k) {
+            l[k] ^= F(ctx, r[k]) ^ key[i + 1];
+        }
+    }
+    for (unsigned k = 0; k < N; ++k) {
+        StoreLittle(p + 8 * k, r[k] ^ key[17]);
+        StoreLittle(p + 8 * k + 4, l[k]);
+    }
+}
+
 // Slicing tables: kCrcTables[k][x] is the register after feeding byte x and then k zero
 // bytes into a zero register, so eight bytes fold in with eight independent look-ups.
 struct CrcTables {
@@ -183,23 +235,23 @@ int bf::Decrypt(void* buf, int len) const {
 
 void bf::EncryptData(void* buf, unsigned len) const {
     auto* p = static_cast<uint8_t*>(buf);
-    for (unsigned blocks = len / 8; blocks > 0; --blocks, p += 8) {
-        uint32_t left = LoadBig(p);
-        uint32_t right = LoadBig(p + 4);
-        Blowfish_Encrypt(ctx_, left, right);
-        StoreLittle(p, left);
-        StoreLittle(p + 4, right);
+    unsigned blocks = len / 8;
+    for (; blocks >= kLanes; blocks -= kLanes, p += 8 * kLanes) {
+        EncryptBlocks<kLanes>(ctx_, p);
+    }
+    for (; blocks > 0; --blocks, p += 8) {
+        EncryptBlocks<1>(ctx_, p);
     }
 }
 
 void bf::DecryptData(void* buf, unsigned len) const {
     auto* p = static_cast<uint8_t*>(buf);
-    for (unsigned blocks = len / 8; blocks > 0; --blocks, p += 8) {
-        uint32_t left = LoadLittle(p);
-        uint32_t right = LoadLittle(p + 4);
-        Blowfish_Decrypt(ctx_, left, right);
-        StoreBig(p, left);
-        StoreBig(p + 4, right);
+    unsigned blocks = len / 8;
+    for (; blocks >= kLanes; blocks -= kLanes, p += 8 * kLanes) {
+        DecryptBlocks<kLanes>(ctx_, p);
+    }
+    for (; blocks > 0; --blocks, p += 8) {
+        DecryptBlocks<1>(ctx_, p);
     }
 }
 
