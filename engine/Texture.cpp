@@ -1,6 +1,9 @@
 #include "engine/Texture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"
@@ -20,6 +23,28 @@ bool FitsDevice(SDL_Renderer* renderer, int width, int height) {
     }
     return (info.max_texture_width == 0 || width <= info.max_texture_width) &&
            (info.max_texture_height == 0 || height <= info.max_texture_height);
+}
+
+// Packed RGB to RGBA with alpha 255. Four pixels at a time as three words in and four out
+// where the byte order allows: a picture is a quarter of a million pixels.
+void RgbToRgba(const uint8_t* in, uint8_t* out, size_t pixels) {
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint32_t kOpaque = 0xff000000u;
+        for (; i + 4 <= pixels; i += 4, in += 12, out += 16) {
+            uint32_t w[3];
+            std::memcpy(w, in, sizeof w);
+            const uint32_t quad[4] = {w[0] | kOpaque, (w[0] >> 24) | (w[1] << 8) | kOpaque,
+                                      (w[1] >> 16) | (w[2] << 16) | kOpaque, (w[2] >> 8) | kOpaque};
+            std::memcpy(out, quad, sizeof quad);
+        }
+    }
+    for (; i < pixels; ++i, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+    }
 }
 
 }  // namespace
@@ -59,14 +84,11 @@ bool Texture::Upload(SDL_Texture* target, const uint8_t* data, int x, int y, int
     if (format == PixelFormat::RGBA8888) {
         return SDL_UpdateTexture(target, &rect, data, width * 4) == 0;
     }
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (size_t src = 0, dst = 0; dst < rgba.size(); src += 3, dst += 4) {
-        rgba[dst] = data[src];
-        rgba[dst + 1] = data[src + 1];
-        rgba[dst + 2] = data[src + 2];
-        rgba[dst + 3] = 255;
-    }
-    return SDL_UpdateTexture(target, &rect, rgba.data(), width * 4) == 0;
+    // Every byte is written, so the buffer is not cleared first.
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const auto rgba = std::make_unique_for_overwrite<uint8_t[]>(pixels * 4);
+    RgbToRgba(data, rgba.get(), pixels);
+    return SDL_UpdateTexture(target, &rect, rgba.get(), width * 4) == 0;
 }
 
 bool Texture::InitWithImage(const Image& image, Restore restore) {

@@ -82,4 +82,39 @@ TEST_F(RenderTest, OpacityAndColourModulateTheTexture) {
     EXPECT_EQ(p.b, 0);
 }
 
+TEST_F(RenderTest, AnRgbTextureShowsEveryPixelOpaqueInItsPlace) {
+    // Ten pixels: the converter takes four at a time and the last two one by one.
+    constexpr int kW = 5;
+    constexpr int kH = 2;
+    uint8_t rgb[kW * kH * 3];
+    for (int i = 0; i < kW * kH; ++i) {
+        rgb[3 * i] = static_cast<uint8_t>(20 * i);
+        rgb[3 * i + 1] = static_cast<uint8_t>(250 - 20 * i);
+        rgb[3 * i + 2] = static_cast<uint8_t>(7 * i + 3);
+    }
+    engine::Texture* texture = engine::Texture::Create();
+    ASSERT_TRUE(
+        texture->InitWithData(rgb, sizeof rgb, engine::PixelFormat::RGB888, kW, kH, {kW, kH}));
+    engine::Sprite* sprite = engine::Sprite::CreateWithTexture(texture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetAnchorPoint({0, 0});
+    sprite->SetPosition(100, 100);
+    sprite->SetScale(20);
+    RunScene()->AddChild(sprite);
+    Step();
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const int i = y * kW + x;
+            // Texture rows run top down; the design space's y runs up.
+            const Color4B p =
+                PixelAt({100.0f + 20.0f * x + 10.0f, 100.0f + 20.0f * (kH - y) - 10.0f});
+            // Linear filtering may lean a little towards a neighbour.
+            EXPECT_NEAR(p.r, rgb[3 * i], 4) << x << "," << y;
+            EXPECT_NEAR(p.g, rgb[3 * i + 1], 4) << x << "," << y;
+            EXPECT_NEAR(p.b, rgb[3 * i + 2], 4) << x << "," << y;
+            EXPECT_EQ(p.a, 255);
+        }
+    }
+}
+
 }  // namespace
