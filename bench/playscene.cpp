@@ -1,0 +1,257 @@
+// The play scene, headless on the real content (Sunny_Garden, level 1):
+//   - its start (reading and deciphering both pictures, decoding them, making the textures,
+//     pasting the five patches, and the rest of the scene) beside the bare decode of the same
+//     two pictures with the same decoder, in one run;
+//   - the heap allocations of a steady frame: countdown running, found marks shown, no
+//     input. Global operator new (and SDL's allocator) are counted in this program; the
+//     counters say how many allocations a frame made on average and at most.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/enviroment.h"
+#include "app/timermgr.h"
+#include "content/framemgr.h"
+#include "content/gdata.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Image.h"
+#include "engine/Ref.h"
+#include "engine/Touch.h"
+#include "game/playscene.h"
+#include "storage/contentfile.h"
+#include "storage/storagedata.h"
+#include "ui/scenecallback.h"
+
+namespace {
+
+std::atomic<long> g_news{0};
+std::atomic<long> g_sdlAllocs{0};
+
+void* Counted(std::size_t size) {
+    g_news.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        std::abort();  // this program has no use for a failed allocation
+    }
+    return p;
+}
+
+void* CountedAligned(std::size_t size, std::align_val_t align) {
+    g_news.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(align);
+    void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a);
+    if (p == nullptr) {
+        std::abort();
+    }
+    return p;
+}
+
+void* SdlMalloc(size_t size) {
+    g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void* SdlCalloc(size_t n, size_t size) {
+    g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::calloc(n, size);
+}
+void* SdlRealloc(void* p, size_t size) {
+    g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(p, size);
+}
+void SdlFree(void* p) {
+    std::free(p);
+}
+
+class NoEnd : public CSceneCallBack {
+public:
+    virtual ~NoEnd() = default;
+    void OnSceneEnd(engine::Scene*, int32_t, int32_t) override {}
+};
+
+// The game's files and a headless view, once for the program.
+void World() {
+    static const bool ready = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        static engine::RefPtr<engine::GLView> view(engine::GLView::CreateHeadless(1280, 800));
+        view->SetDesignResolutionSize(1280, 800, engine::ResolutionPolicy::ExactFit);
+        engine::Director::Instance().SetOpenGLView(view.Get());
+        auto& files = engine::FileUtils::Instance();
+        files.SetDefaultResourceRoot(DUO_RESOURCES_DIR);
+        files.SetSearchPaths({""});
+        files.SetPopupNotify(false);
+        fund::InstallContentFileReader();
+        const std::string storage = std::filesystem::temp_directory_path() / "duo_bench_play";
+        std::filesystem::create_directories(storage);
+        CEnviroment::Instance().Init(storage + "/", "org.duoscope.bench", "bench", "bench");
+        CGStorageData::Instance().SetFileName(CEnviroment::Instance().GetSelfStorageDir() +
+                                              "save.dat");
+        CFrameMgr::Instance();
+        CTimerMgr::Instance();
+        PackageInfo package;
+        package.name = "Sunny_Garden";
+        package.CalcCount();
+        CGData::Instance().SetPackage(package);
+        CGData::Instance().SetLevel(1);
+        return true;
+    }();
+    (void)ready;
+}
+
+void BM_BareDecodeOfTheTwoPictures(benchmark::State& state) {
+    World();
+    const PackageInfo package = CGData::Instance().GetPackage();
+    auto& files = engine::FileUtils::Instance();
+    const std::vector<uint8_t> base = files.GetDataFromFile(package.GetFileName(1) + ".cpt");
+    const std::vector<uint8_t> altered = files.GetDataFromFile(package.GetFileName2(1) + ".cpt");
+    if (base.empty() || altered.empty()) {
+        state.SkipWithError("no level pictures: build the content first");
+        return;
+    }
+    for (auto _ : state) {
+        engine::Image a;
+        engine::Image b;
+        benchmark::DoNotOptimize(a.InitWithImageData(base.data(), base.size()));
+        benchmark::DoNotOptimize(b.InitWithImageData(altered.data(), altered.size()));
+    }
+}
+BENCHMARK(BM_BareDecodeOfTheTwoPictures)->Unit(benchmark::kMillisecond);
+
+void BM_PlaySceneStart(benchmark::State& state) {
+    World();
+    NoEnd ends;
+    for (auto _ : state) {
+        srand48(1);
+        engine::RefPtr<CPlayScene> scene(engine::CreateAutoreleased<CPlayScene>(&ends));
+        if (!scene->IsSetUp()) {
+            state.SkipWithError("the play scene did not set up");
+            return;
+        }
+        state.PauseTiming();
+        scene = nullptr;
+        engine::AutoreleasePool::Instance().Clear();  // the scene goes, and its picture
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlaySceneStart)->Unit(benchmark::kMillisecond);
+
+void Tap(engine::Vec2 at) {
+    engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();
+    dispatcher.HandleTouchBegan(0, at);
+    dispatcher.HandleTouchEnded(0, at);
+}
+
+// Frames of the play scene after two differences were found and a miss has played out.
+void BM_PlaySceneSteadyFrame(benchmark::State& state) {
+    World();
+    NoEnd ends;
+    srand48(1);
+    engine::Director& director = engine::Director::Instance();
+    CPlayScene* scene = engine::CreateAutoreleased<CPlayScene>(&ends);
+    director.RunWithScene(scene);
+    director.MainLoop(1.0f / 30.0f);
+    for (int i = 0; i < 2; ++i) {
+        const DifPos& d = scene->GetDifference(i);
+        Tap({100.0f + d.x + d.w / 2.0f, 154.0f + 500.0f - d.y - d.h / 2.0f});
+    }
+    Tap({650, 400});
+    Tap({102, 156});
+    for (int frame = 0; frame < 90; ++frame) {
+        director.MainLoop(1.0f / 30.0f);  // the marks settle, the miss mark goes
+    }
+    long frames = 0;
+    long news = 0;
+    long sdl = 0;
+    long worst = 0;
+    for (auto _ : state) {
+        const long before = g_news.load();
+        const long sdlBefore = g_sdlAllocs.load();
+        director.MainLoop(1.0f / 30.0f);
+        const long made = g_news.load() - before;
+        news += made;
+        sdl += g_sdlAllocs.load() - sdlBefore;
+        worst = std::max(worst, made);
+        ++frames;
+        if (!scene->IsRunning()) {
+            state.SkipWithError("the countdown ran out");
+            break;
+        }
+    }
+    state.counters["news_per_frame"] = static_cast<double>(news) / std::max(frames, 1L);
+    state.counters["news_worst_frame"] = static_cast<double>(worst);
+    state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdl) / std::max(frames, 1L);
+    state.counters["frames"] = static_cast<double>(frames);
+    director.Reset();
+}
+// 300 frames: ten seconds of countdown, ten new numbers.
+BENCHMARK(BM_PlaySceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Counted(size);
+}
+void* operator new[](std::size_t size) {
+    return Counted(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Counted(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+int main(int argc, char** argv) {
+    // Before SDL allocates anything, so every SDL allocation is counted.
+    SDL_SetMemoryFunctions(&SdlMalloc, &SdlCalloc, &SdlRealloc, &SdlFree);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
