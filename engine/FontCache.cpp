@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -61,9 +63,52 @@ TTF_Font* FontCache::GetFont(const std::string& file, int pixelSize) {
     return fonts_.emplace(key, std::move(font)).first->second.get();
 }
 
+const FontCache::Glyph* FontCache::GetGlyph(TTF_Font* font, uint32_t character) {
+    if (font == nullptr) {
+        return nullptr;
+    }
+    const auto key = std::make_pair(font, character);
+    if (auto found = glyphs_.find(key); found != glyphs_.end()) {
+        return &found->second;
+    }
+    int minX = 0;
+    int maxX = 0;
+    int minY = 0;
+    int maxY = 0;
+    int advance = 0;
+    if (TTF_GlyphMetrics32(font, character, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+        return nullptr;
+    }
+    // Rendered alone, a glyph's surface starts at the pen, or at its left edge when that
+    // reaches back before the pen.
+    SurfaceHandle rendered(TTF_RenderGlyph32_Blended(font, character, {255, 255, 255, 255}));
+    SurfaceHandle argb(
+        rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    Glyph glyph;
+    glyph.offsetX = std::min(0, minX);
+    glyph.advance = advance;
+    if (argb && SDL_LockSurface(argb.get()) == 0) {
+        glyph.width = argb->w;
+        glyph.height = argb->h;
+        glyph.alpha.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) {
+                glyph.alpha[static_cast<size_t>(y) * argb->w + x] =
+                    static_cast<uint8_t>(row[x] >> 24);
+            }
+        }
+        SDL_UnlockSurface(argb.get());
+    }
+    return &glyphs_.emplace(key, std::move(glyph)).first->second;
+}
+
 void FontCache::Clear() {
+    glyphs_.clear();
     fonts_.clear();
     files_.clear();
+    ++generation_;
 }
 
 }  // namespace engine

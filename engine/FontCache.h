@@ -1,6 +1,7 @@
 // Open TrueType fonts, by font file and pixel size. A font file's bytes are read once through
 // FileUtils (so "font.ttf" is found among the resources) and kept while fonts use them.
-// One per process; labels share its fonts.
+// One per process; labels share its fonts. It also keeps single glyphs rendered once, for
+// labels that compose their text from them.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,26 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
+    // One character of a font, rendered alone as white coverage: alpha is width x height
+    // bytes, rows top first; the glyph's box starts offsetX pixels from the pen (negative
+    // when it reaches back) and the pen then moves on by advance.
+    struct Glyph {
+        std::vector<uint8_t> alpha;
+        int width = 0;
+        int height = 0;
+        int offsetX = 0;
+        int advance = 0;
+    };
+
     // Null when the file is missing or not a font, or the size is not positive.
     TTF_Font* GetFont(const std::string& file, int pixelSize);
-    // Closes every font (labels keep what they already rendered).
+    // The glyph of the character in a font of this cache, rendered on the first request and
+    // kept until Clear; null when the font has no such glyph.
+    const Glyph* GetGlyph(TTF_Font* font, uint32_t character);
+    // Closes every font and drops the glyphs (labels keep what they already rendered).
     void Clear();
+    // Counts the calls of Clear, so a holder of a font can tell that it has gone.
+    unsigned GetGeneration() const { return generation_; }
 
 private:
     FontCache();
@@ -32,6 +49,8 @@ private:
     bool ready_ = false;  // SDL_ttf initialised
     std::map<std::string, std::vector<uint8_t>> files_;
     std::map<std::pair<std::string, int>, FontHandle> fonts_;
+    std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace engine

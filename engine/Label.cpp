@@ -37,6 +37,46 @@ int TextWidth(TTF_Font* font, const std::string& text) {
     return w;
 }
 
+// Calls f with each character (code point) of text[from, to), read as UTF-8; a byte that
+// starts no valid sequence stands for itself.
+template <typename F>
+void ForEachCharacter(const std::string& text, size_t from, size_t to, F&& f) {
+    size_t i = from;
+    while (i < to) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int extra = b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : 0;
+        uint32_t c = extra == 0 ? b : (b & (0x3fu >> extra));
+        size_t next = i + 1;
+        for (; extra > 0 && next < to; --extra, ++next) {
+            const auto more = static_cast<unsigned char>(text[next]);
+            if ((more & 0xc0) != 0x80) {
+                break;
+            }
+            c = (c << 6) | (more & 0x3f);
+        }
+        if (extra > 0) {
+            c = b;
+            next = i + 1;
+        }
+        f(c);
+        i = next;
+    }
+}
+
+// Calls f with the bounds of each line of the text.
+template <typename F>
+void ForEachLine(const std::string& text, F&& f) {
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        f(start, end == std::string::npos ? text.size() : end);
+        if (end == std::string::npos) {
+            return;
+        }
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 Label* Label::CreateWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -68,7 +108,17 @@ float Label::PixelScale() {
 }
 
 void Label::SetString(const std::string& text) {
+    if (text == text_) {
+        return;
+    }
     text_ = text;
+    Layout();
+}
+
+void Label::ComposeFromGlyphs(const std::string& characters) {
+    composed_ = true;
+    glyphSet_ = characters;
+    font_ = nullptr;  // fetched again, and the characters rendered, by the layout
     Layout();
 }
 
@@ -112,37 +162,68 @@ std::vector<std::string> Label::WrapLines(TTF_Font* font, float maxWidthPixels) 
     return lines;
 }
 
+TTF_Font* Label::Font(int pixelSize) {
+    FontCache& cache = FontCache::Instance();
+    if (!composed_) {
+        return cache.GetFont(fontFile_, pixelSize);
+    }
+    if (font_ == nullptr || fontPixels_ != pixelSize || fontGeneration_ != cache.GetGeneration()) {
+        font_ = cache.GetFont(fontFile_, pixelSize);
+        fontPixels_ = pixelSize;
+        fontGeneration_ = cache.GetGeneration();
+        ForEachCharacter(glyphSet_, 0, glyphSet_.size(),
+                         [&](uint32_t c) { cache.GetGlyph(font_, c); });
+    }
+    return font_;
+}
+
 void Label::Layout() {
     const float scale = PixelScale();
     renderedScale_ = scale;
     renderedWithoutDevice_ = RenderDevice::Instance().GetSDLRenderer() == nullptr;
-    texture_.Reset();
-    TTF_Font* font = FontCache::Instance().GetFont(
-        fontFile_, std::max(1, static_cast<int>(std::lround(fontSize_ * scale))));
+    TTF_Font* font = Font(std::max(1, static_cast<int>(std::lround(fontSize_ * scale))));
     if (font == nullptr || text_.empty()) {
+        texture_.Reset();
         SetContentSize(dimensions_);
         return;
     }
-    const std::vector<std::string> lines = WrapLines(font, dimensions_.width * scale);
-    const int lineSkip = TTF_FontLineSkip(font);
-    const int lineHeight = TTF_FontHeight(font);
-    int width = static_cast<int>(std::lround(dimensions_.width * scale));
-    if (width <= 0) {
-        for (const std::string& line : lines) {
-            width = std::max(width, TextWidth(font, line));
-        }
+    if (composed_) {
+        LayOutGlyphs(font, scale);
+    } else {
+        LayOutLines(font, scale);
     }
-    int height = static_cast<int>(std::lround(dimensions_.height * scale));
+}
+
+void Label::SetBoxSize(int& width, int& height, float scale, int textWidth, int lines,
+                       TTF_Font* font) {
+    width = static_cast<int>(std::lround(dimensions_.width * scale));
+    if (width <= 0) {
+        width = textWidth;
+    }
+    height = static_cast<int>(std::lround(dimensions_.height * scale));
     if (height <= 0) {
-        height = static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
+        height = (lines - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
     }
     SetContentSize(Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale));
+}
+
+void Label::LayOutLines(TTF_Font* font, float scale) {
+    const std::vector<std::string> lines = WrapLines(font, dimensions_.width * scale);
+    int textWidth = 0;
+    for (const std::string& line : lines) {
+        textWidth = std::max(textWidth, TextWidth(font, line));
+    }
+    int width = 0;
+    int height = 0;
+    SetBoxSize(width, height, scale, textWidth, static_cast<int>(lines.size()), font);
     if (width <= 0 || height <= 0) {
+        texture_.Reset();
         return;
     }
 
     // White glyphs with coverage in alpha; the colour comes from the vertices.
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const int lineSkip = TTF_FontLineSkip(font);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) {
             continue;
@@ -169,16 +250,110 @@ void Label::Layout() {
             }
             const auto* src = static_cast<const uint8_t*>(rgba->pixels) +
                               static_cast<size_t>(row) * rgba->pitch + fromX * 4;
-            uint8_t* dst = pixels.data() + (static_cast<size_t>(y + row) * width + x + fromX) * 4;
+            uint8_t* dst = pixels_.data() + (static_cast<size_t>(y + row) * width + x + fromX) * 4;
             std::copy_n(src, static_cast<size_t>(toX - fromX) * 4, dst);
         }
         SDL_UnlockSurface(rgba.get());
     }
+    Publish(width, height);
+}
+
+void Label::LayOutGlyphs(TTF_Font* font, float scale) {
+    FontCache& cache = FontCache::Instance();
+    // The extent of one line from its first byte to its end: where the pen starts (right of
+    // any glyph that reaches back) and how wide the glyphs reach.
+    struct Extent {
+        int start = 0;
+        int width = 0;
+    };
+    auto measure = [&](size_t from, size_t to) {
+        int pen = 0;
+        int left = 0;
+        int right = 0;
+        uint32_t previous = 0;
+        ForEachCharacter(text_, from, to, [&](uint32_t c) {
+            const FontCache::Glyph* glyph = cache.GetGlyph(font, c);
+            if (glyph == nullptr) {
+                return;
+            }
+            if (previous != 0) {
+                pen += TTF_GetFontKerningSizeGlyphs32(font, previous, c);
+            }
+            left = std::min(left, pen + glyph->offsetX);
+            right = std::max(right, pen + glyph->offsetX + glyph->width);
+            pen += glyph->advance;
+            right = std::max(right, pen);
+            previous = c;
+        });
+        return Extent{-left, right - left};
+    };
+    int textWidth = 0;
+    int lines = 0;
+    ForEachLine(text_, [&](size_t from, size_t to) {
+        textWidth = std::max(textWidth, measure(from, to).width);
+        ++lines;
+    });
+    int width = 0;
+    int height = 0;
+    SetBoxSize(width, height, scale, textWidth, lines, font);
+    if (width <= 0 || height <= 0) {
+        texture_.Reset();
+        return;
+    }
+
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const int lineSkip = TTF_FontLineSkip(font);
+    int line = 0;
+    ForEachLine(text_, [&](size_t from, size_t to) {
+        const Extent extent = measure(from, to);
+        int pen = extent.start;
+        if (alignment_ == TextHAlignment::Center) {
+            pen += (width - extent.width) / 2;
+        } else if (alignment_ == TextHAlignment::Right) {
+            pen += width - extent.width;
+        }
+        const int top = line++ * lineSkip;
+        uint32_t previous = 0;
+        ForEachCharacter(text_, from, to, [&](uint32_t c) {
+            const FontCache::Glyph* glyph = cache.GetGlyph(font, c);
+            if (glyph == nullptr) {
+                return;
+            }
+            if (previous != 0) {
+                pen += TTF_GetFontKerningSizeGlyphs32(font, previous, c);
+            }
+            previous = c;
+            const int x0 = pen + glyph->offsetX;
+            pen += glyph->advance;
+            for (int row = 0; row < glyph->height && top + row < height; ++row) {
+                for (int col = std::max(0, -x0); col < glyph->width && x0 + col < width; ++col) {
+                    const uint8_t a = glyph->alpha[static_cast<size_t>(row) * glyph->width + col];
+                    uint8_t* dst =
+                        pixels_.data() + (static_cast<size_t>(top + row) * width + x0 + col) * 4;
+                    // Where glyphs overlap, the stronger coverage shows.
+                    if (a > dst[3]) {
+                        dst[0] = dst[1] = dst[2] = 255;
+                        dst[3] = a;
+                    }
+                }
+            }
+        });
+    });
+    Publish(width, height);
+}
+
+void Label::Publish(int width, int height) {
+    if (texture_ && texture_->GetPixelsWide() == width && texture_->GetPixelsHigh() == height &&
+        texture_->UpdateWithData(pixels_.data(), pixels_.size())) {
+        return;
+    }
     RefPtr<Texture> texture(Texture::Create());
-    if (texture->InitWithData(pixels.data(), pixels.size(), PixelFormat::RGBA8888, width, height,
+    if (texture->InitWithData(pixels_.data(), pixels_.size(), PixelFormat::RGBA8888, width, height,
                               Size(static_cast<float>(width), static_cast<float>(height)),
                               Texture::Restore::KeepPixels)) {
         texture_ = texture;
+    } else {
+        texture_.Reset();
     }
 }
 

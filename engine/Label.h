@@ -4,7 +4,10 @@
 //
 // The glyphs are rendered at the window's pixel scale, so text stays crisp in a window
 // larger than the design space, and again when that scale changes. The text colour and the
-// node's colour and opacity multiply.
+// node's colour and opacity multiply. A new text of the same pixel size reuses the texture.
+//
+// A label whose text changes all the time (a countdown) can compose its text from glyphs
+// rendered once (ComposeFromGlyphs): a new text then costs no allocation at all.
 #pragma once
 
 #include <string>
@@ -29,7 +32,14 @@ public:
 
     Label(const std::string& fontFile, float fontSize);
 
+    // The same text again changes nothing.
     void SetString(const std::string& text);
+    // From now on the text is put together from single glyphs the font cache keeps, instead
+    // of being rendered as a whole line; the characters given are rendered at once (others
+    // on their first use). Lines break at "\n" only: a width in the dimensions sets the
+    // box but does not wrap.
+    void ComposeFromGlyphs(const std::string& characters);
+    bool IsComposedFromGlyphs() const { return composed_; }
     const std::string& GetString() const { return text_; }
     void SetTextColor(Color4B color) { textColor_ = color; }
     Color4B GetTextColor() const { return textColor_; }
@@ -57,6 +67,14 @@ private:
     bool CanOpenFont() const;
     // Renders the text into the texture at the current pixel scale and sets the content size.
     void Layout();
+    void LayOutLines(TTF_Font* font, float scale);
+    void LayOutGlyphs(TTF_Font* font, float scale);
+    // The size of the box the text goes in, in pixels: the dimensions, or the text's extent.
+    void SetBoxSize(int& width, int& height, float scale, int textWidth, int lines, TTF_Font* font);
+    // The font at the pixel size; the composing label keeps it while the cache does.
+    TTF_Font* Font(int pixelSize);
+    // The pixels become the texture: the same one again when its size is unchanged.
+    void Publish(int width, int height);
     std::vector<std::string> WrapLines(TTF_Font* font, float maxWidthPixels) const;
 
     std::string fontFile_;
@@ -69,6 +87,12 @@ private:
     bool renderedWithoutDevice_ = false;
     RefPtr<Texture> texture_;
     QuadCommand command_;
+    std::vector<uint8_t> pixels_;  // the rendered box, RGBA, kept for the next text
+    bool composed_ = false;
+    std::string glyphSet_;  // rendered as soon as the font is known
+    TTF_Font* font_ = nullptr;
+    int fontPixels_ = 0;
+    unsigned fontGeneration_ = 0;
 };
 
 }  // namespace engine

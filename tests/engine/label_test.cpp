@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Director.h"
 
 #include "support/engine_fixture.h"
 
@@ -100,6 +105,90 @@ TEST_F(LabelTest, WrapsAtTheGivenWidthAndMissingFontsMakeNoLabel) {
     engine::Label* empty = engine::Label::CreateWithTTF("", kFont, 30);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetContentSize(), (engine::Size{0, 0}));
+}
+
+TEST_F(LabelTest, ANewTextOfTheSameSizeReusesTheTextureAndTheSameTextChangesNothing) {
+    engine::Label* label = engine::Label::CreateWithTTF("118", kFont, 36);
+    ASSERT_NE(label, nullptr);
+    engine::Scene* scene = RunScene();
+    label->SetPosition(640, 400);
+    scene->AddChild(label);
+    Step();
+    const engine::Image before = CaptureFrame();
+    const engine::RefPtr<engine::Texture> texture(label->GetTexture());
+    ASSERT_NE(texture.Get(), nullptr);
+    label->SetString("117");  // the digits are all as wide
+    EXPECT_EQ(label->GetTexture(), texture.Get());
+    Step();
+    const engine::Image after = CaptureFrame();
+    EXPECT_FALSE(
+        std::equal(before.GetData(), before.GetData() + before.GetDataLen(), after.GetData()))
+        << "the new text was not drawn";
+    label->SetString("117");
+    EXPECT_EQ(label->GetTexture(), texture.Get());
+    label->SetString("7");
+    EXPECT_NE(label->GetTexture(), texture.Get());
+    EXPECT_LT(label->GetContentSize().width, 0.5f * texture->GetContentSize().width);
+}
+
+// The frame's lit coverage of a label alone on the screen, pixel by pixel.
+std::vector<int> Coverage(engine::Label* label) {
+    engine::Director::Instance().Reset();
+    engine::Scene* scene = engine::Scene::Create();
+    engine::Director::Instance().RunWithScene(scene);
+    label->SetAnchorPoint({0, 0});
+    label->SetPosition(100, 100);
+    scene->AddChild(label);
+    engine::Director::Instance().MainLoop(1.0f / 30.0f);
+    engine::Image frame;
+    engine::Director::Instance().GetOpenGLView()->ReadPixels(frame, 0, 0, 1280, 800);
+    std::vector<int> lit;
+    for (size_t i = 0; i < frame.GetDataLen(); i += 4) {
+        lit.push_back(frame.GetData()[i]);
+    }
+    return lit;
+}
+
+TEST_F(LabelTest, AComposedTextLooksLikeTheWholeLineAndNeedsNoNewTexture) {
+    struct Case {
+        const char* text;
+        double apart;  // how far the coverage may stray, as a share of the whole line's
+    };
+    const Case cases[] = {
+        {"0123456789", 0.01},
+        // Kerning is rounded glyph by glyph, so a line of letters may sit a pixel aside.
+        {"TIME 120\nAVA: 7", 0.35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::RefPtr<engine::Label> whole(
+            engine::Label::CreateWithTTF(c.text, kFont, 36, {}, engine::TextHAlignment::Center));
+        engine::RefPtr<engine::Label> composed(
+            engine::Label::CreateWithTTF(c.text, kFont, 36, {}, engine::TextHAlignment::Center));
+        ASSERT_TRUE(whole && composed);
+        composed->ComposeFromGlyphs("0123456789");
+        EXPECT_TRUE(composed->IsComposedFromGlyphs());
+        EXPECT_NEAR(composed->GetContentSize().width, whole->GetContentSize().width, 2);
+        EXPECT_EQ(composed->GetContentSize().height, whole->GetContentSize().height);
+        const std::vector<int> a = Coverage(whole.Get());
+        const std::vector<int> b = Coverage(composed.Get());
+        long total = 0;
+        long composedTotal = 0;
+        long apart = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            total += a[i];
+            composedTotal += b[i];
+            apart += std::abs(a[i] - b[i]);
+        }
+        ASSERT_GT(total, 0);
+        EXPECT_NEAR(static_cast<double>(composedTotal) / total, 1.0, 0.03);
+        EXPECT_LT(static_cast<double>(apart) / total, c.apart);
+    }
+    engine::Label* counter = engine::Label::CreateWithTTF("120", kFont, 36);
+    counter->ComposeFromGlyphs("0123456789");
+    engine::Texture* texture = counter->GetTexture();
+    counter->SetString("119");
+    EXPECT_EQ(counter->GetTexture(), texture);
 }
 
 class LargeWindowLabelTest : public engine_test::EngineFixture {
