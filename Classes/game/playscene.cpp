@@ -162,6 +162,8 @@ void CPlayScene::AddHud() {
     clock_ = AddAnimation("clock", kClockPosition, nullptr, kClockFrameSeconds);
     timeLabel_ = engine::Label::CreateWithTTF("", kFont, kTimeFontSize);
     if (timeLabel_ != nullptr) {
+        // A new number every second: put together from digits rendered once.
+        timeLabel_->ComposeFromGlyphs("0123456789");
         timeLabel_->SetTextColor({0, 0, 0, 255});
         timeLabel_->SetAnchorPoint({0.0f, 0.5f});
         timeLabel_->SetPosition(kTimePosition);
