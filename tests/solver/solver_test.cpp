@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,16 +19,11 @@
 #include "storage/ini.h"
 #include "support/input_helpers.h"
 #include "support/scene_fixture.h"
+#include "support/spot_finder.h"
 #include "ui/bindmember.h"
 
 namespace {
 
-constexpr int kSize = DifPos::kPictureSize;
-// A pixel differs visibly when its channels differ by more than this in all; compression
-// noise inside a pasted region stays below it.
-constexpr int kVisibleStep = 60;
-// Spots smaller than this are specks, not something a player would point at.
-constexpr int kMinSpot = 12;
 constexpr long kSeeds[] = {1, 2, 3};
 constexpr int kRounds = 3;
 
@@ -54,18 +47,6 @@ std::vector<Pack> RecipePacks() {
     return packs;
 }
 
-struct Point {
-    int u;  // picture column
-    int r;  // picture row, from the top
-};
-
-// What the player saw: the spots of each difference, by the candidate of the level file
-// whose rectangle holds them.
-struct Sight {
-    std::map<int, std::vector<Point>> groups;
-    std::vector<std::string> problems;
-};
-
 class SolverTest : public scenes_test::SceneFixture, public testing::WithParamInterface<Pack> {
 protected:
     using Victory = CVictoryDialog<fund::BindMember0<CPlayScene>>;
@@ -83,142 +64,6 @@ protected:
         package.CalcCount();
         std::filesystem::create_directories(package.GetSaveDirName());
         return package;
-    }
-
-    static const uint8_t* Pixel(const engine::Image& frame, int x, int y) {
-        return frame.GetData() + (static_cast<size_t>(y) * frame.GetWidth() + x) * 4;
-    }
-
-    // Both pictures of the frame compared: visibly changed pixels, joined into spots.
-    static Sight Look(const engine::Image& frame, const DifPoses& candidates) {
-        const auto left = static_cast<int>(CPlayScene::kLeftRect.GetMinX());
-        const auto right = static_cast<int>(CPlayScene::kRightRect.GetMinX());
-        const int top = 800 - static_cast<int>(CPlayScene::kLeftRect.GetMaxY());
-        std::vector<uint8_t> changed(kSize * kSize, 0);
-        for (int r = 0; r < kSize; ++r) {
-            for (int u = 0; u < kSize; ++u) {
-                const uint8_t* a = Pixel(frame, left + u, top + r);
-                const uint8_t* b = Pixel(frame, right + u, top + r);
-                int step = 0;
-                for (int c = 0; c < 3; ++c) {
-                    step += std::abs(a[c] - b[c]);
-                }
-                changed[static_cast<size_t>(r * kSize + u)] = step > kVisibleStep;
-            }
-        }
-        Sight sight;
-        std::vector<Point> stack;
-        for (int start = 0; start < kSize * kSize; ++start) {
-            if (changed[static_cast<size_t>(start)] != 1) {
-                continue;
-            }
-            std::vector<Point> spot;
-            stack.push_back({start % kSize, start / kSize});
-            changed[static_cast<size_t>(start)] = 2;
-            while (!stack.empty()) {
-                const Point p = stack.back();
-                stack.pop_back();
-                spot.push_back(p);
-                for (int dr = -1; dr <= 1; ++dr) {
-                    for (int du = -1; du <= 1; ++du) {
-                        const int u = p.u + du;
-                        const int r = p.r + dr;
-                        if (u >= 0 && u < kSize && r >= 0 && r < kSize &&
-                            changed[static_cast<size_t>(r * kSize + u)] == 1) {
-                            changed[static_cast<size_t>(r * kSize + u)] = 2;
-                            stack.push_back({u, r});
-                        }
-                    }
-                }
-            }
-            if (static_cast<int>(spot.size()) < kMinSpot) {
-                continue;
-            }
-            const int group = Owner(spot, candidates);
-            if (group < 0) {
-                std::ostringstream problem;
-                problem << "a spot of " << spot.size() << " pixels at column " << spot[0].u
-                        << ", row " << spot[0].r << " lies in no rectangle of the level";
-                sight.problems.push_back(problem.str());
-                continue;
-            }
-            auto& pixels = sight.groups[group];
-            pixels.insert(pixels.end(), spot.begin(), spot.end());
-        }
-        return sight;
-    }
-
-    // The smallest rectangle of the level file that holds the whole spot, or -1.
-    static int Owner(const std::vector<Point>& spot, const DifPoses& candidates) {
-        int best = -1;
-        long bestArea = 0;
-        for (int j = 0; j < DifPoses::kCount; ++j) {
-            const DifPos& d = candidates[j];
-            const bool holds = std::all_of(spot.begin(), spot.end(), [&](Point p) {
-                return p.u >= d.x && p.u < d.x + d.w && p.r >= d.y && p.r < d.y + d.h;
-            });
-            const long area = static_cast<long>(d.w) * d.h;
-            if (holds && (best < 0 || area < bestArea)) {
-                best = j;
-                bestArea = area;
-            }
-        }
-        return best;
-    }
-
-    static engine::Vec2 Local(Point p) {
-        return {static_cast<float>(p.u) + 0.5f, static_cast<float>(kSize - p.r) - 0.5f};
-    }
-
-    // Where to tap a difference: the spot pixel nearest its middle, preferring one that no
-    // other seen difference's hit area covers (a hit area reaches 100 units right and up).
-    static Point Aim(int group, const Sight& sight, const DifPoses& candidates) {
-        const std::vector<Point>& pixels = sight.groups.at(group);
-        double mu = 0;
-        double mr = 0;
-        for (Point p : pixels) {
-            mu += p.u;
-            mr += p.r;
-        }
-        mu /= static_cast<double>(pixels.size());
-        mr /= static_cast<double>(pixels.size());
-        auto covered = [&](Point p) {
-            int others = 0;
-            for (const auto& [other, unused] : sight.groups) {
-                others += other != group && candidates[other].IsIn(Local(p));
-            }
-            return others;
-        };
-        return *std::min_element(pixels.begin(), pixels.end(), [&](Point a, Point b) {
-            const int ca = covered(a);
-            const int cb = covered(b);
-            if (ca != cb) {
-                return ca < cb;
-            }
-            return (a.u - mu) * (a.u - mu) + (a.r - mr) * (a.r - mr) <
-                   (b.u - mu) * (b.u - mu) + (b.r - mr) * (b.r - mr);
-        });
-    }
-
-    // A difference whose hit area covers another's aim is tapped first, so that tap cannot
-    // find the wrong one; where they cover each other, the order is as seen.
-    static std::vector<std::pair<int, Point>> TapOrder(std::vector<std::pair<int, Point>> left,
-                                                       const DifPoses& candidates) {
-        std::vector<std::pair<int, Point>> order;
-        while (!left.empty()) {
-            auto free = std::find_if(left.begin(), left.end(), [&](const auto& aim) {
-                return std::none_of(left.begin(), left.end(), [&](const auto& other) {
-                    return other.first != aim.first &&
-                           candidates[other.first].IsIn(Local(aim.second));
-                });
-            });
-            if (free == left.end()) {
-                free = left.begin();
-            }
-            order.push_back(*free);
-            left.erase(free);
-        }
-        return order;
     }
 
     // The stars lit on screen: a lit star is gold, an empty one pale.
@@ -241,14 +86,14 @@ protected:
         Step();
         ASSERT_TRUE(scene->IsSetUp());
         const DifPoses& candidates = package.levels[static_cast<size_t>(level - 1)];
-        const Sight sight = Look(CaptureFrame(), candidates);
-        for (const std::string& problem : sight.problems) {
+        const duo_test::Spots spots = duo_test::FindSpots(CaptureFrame(), candidates);
+        for (const std::string& problem : spots.problems) {
             ADD_FAILURE() << problem;
         }
 
         // What was seen is exactly what was drawn: all five, and visible.
         std::vector<int> seen;
-        for (const auto& [group, unused] : sight.groups) {
+        for (const auto& [group, unused] : spots.groups) {
             seen.push_back(group);
         }
         std::vector<int> drawn;
@@ -265,17 +110,13 @@ protected:
         std::sort(drawn.begin(), drawn.end());
         EXPECT_EQ(seen, drawn) << "the differences seen on screen are not those drawn";
 
-        std::vector<std::pair<int, Point>> aims;
-        for (int group : seen) {
-            aims.push_back({group, Aim(group, sight, candidates)});
-        }
-        aims = TapOrder(aims, candidates);
+        const std::vector<engine::Vec2> taps = duo_test::PlanTaps(spots, candidates);
         // A round taps every difference seen; a tap that found another one first leaves
         // its own for the next round.
         int lit = 0;
         for (int round = 0; round < kRounds && lit < CPlayScene::kDrawn; ++round) {
-            for (const auto& [group, aim] : aims) {
-                engine_test::Tap(Local(aim) + CPlayScene::kRightRect.origin);
+            for (engine::Vec2 tap : taps) {
+                engine_test::Tap(tap);
             }
             Step();
             lit = LitStars();
