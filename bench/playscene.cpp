@@ -1,10 +1,12 @@
-// The play scene, headless on the real content (Sunny_Garden, level 1):
+// The play scene, headless on the real content (Sunny_Garden, level 1), and the scenes
+// around it:
 //   - its start (reading and deciphering both pictures, decoding them, making the textures,
 //     pasting the five patches, and the rest of the scene) beside the bare decode of the same
 //     two pictures with the same decoder, in one run;
 //   - the heap allocations of a steady frame: countdown running, found marks shown, no
-//     input. Global operator new (and SDL's allocator) are counted in this program; the
-//     counters say how many allocations a frame made on average and at most.
+//     input; and those of the level selection and the package board left alone. Global
+//     operator new (and SDL's allocator) are counted in this program; the counters say how
+//     many allocations a frame made on average and at most.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -30,7 +32,9 @@
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
+#include "game/levelscene.h"
 #include "game/playscene.h"
+#include "scenes/packagescene.h"
 #include "storage/contentfile.h"
 #include "storage/storagedata.h"
 #include "ui/scenecallback.h"
@@ -148,6 +152,59 @@ void BM_PlaySceneStart(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySceneStart)->Unit(benchmark::kMillisecond);
 
+// Runs the state's iterations as frames and reports the allocations they made.
+template <typename StillGoing>
+void CountFrames(benchmark::State& state, StillGoing stillGoing) {
+    engine::Director& director = engine::Director::Instance();
+    long frames = 0;
+    long news = 0;
+    long sdl = 0;
+    long worst = 0;
+    for (auto _ : state) {
+        const long before = g_news.load();
+        const long sdlBefore = g_sdlAllocs.load();
+        director.MainLoop(1.0f / 30.0f);
+        const long made = g_news.load() - before;
+        news += made;
+        sdl += g_sdlAllocs.load() - sdlBefore;
+        worst = std::max(worst, made);
+        ++frames;
+        if (!stillGoing()) {
+            state.SkipWithError("the scene ended");
+            break;
+        }
+    }
+    state.counters["news_per_frame"] = static_cast<double>(news) / std::max(frames, 1L);
+    state.counters["news_worst_frame"] = static_cast<double>(worst);
+    state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdl) / std::max(frames, 1L);
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+// A scene shown and settled for two seconds, then its frames counted.
+template <typename T>
+void SteadyScene(benchmark::State& state) {
+    World();
+    NoEnd ends;
+    engine::Director& director = engine::Director::Instance();
+    T* scene = engine::CreateAutoreleased<T>(&ends);
+    director.RunWithScene(scene);
+    for (int frame = 0; frame < 60; ++frame) {
+        director.MainLoop(1.0f / 30.0f);
+    }
+    CountFrames(state, [scene] { return !scene->IsEnded(); });
+    director.Reset();
+}
+
+void BM_LevelSceneSteadyFrame(benchmark::State& state) {
+    SteadyScene<CLevelScene>(state);
+}
+BENCHMARK(BM_LevelSceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_PackageSceneSteadyFrame(benchmark::State& state) {
+    SteadyScene<CPackageScene>(state);
+}
+BENCHMARK(BM_PackageSceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
 void Tap(engine::Vec2 at) {
     engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();
     dispatcher.HandleTouchBegan(0, at);
@@ -172,28 +229,7 @@ void BM_PlaySceneSteadyFrame(benchmark::State& state) {
     for (int frame = 0; frame < 90; ++frame) {
         director.MainLoop(1.0f / 30.0f);  // the marks settle, the miss mark goes
     }
-    long frames = 0;
-    long news = 0;
-    long sdl = 0;
-    long worst = 0;
-    for (auto _ : state) {
-        const long before = g_news.load();
-        const long sdlBefore = g_sdlAllocs.load();
-        director.MainLoop(1.0f / 30.0f);
-        const long made = g_news.load() - before;
-        news += made;
-        sdl += g_sdlAllocs.load() - sdlBefore;
-        worst = std::max(worst, made);
-        ++frames;
-        if (!scene->IsRunning()) {
-            state.SkipWithError("the countdown ran out");
-            break;
-        }
-    }
-    state.counters["news_per_frame"] = static_cast<double>(news) / std::max(frames, 1L);
-    state.counters["news_worst_frame"] = static_cast<double>(worst);
-    state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdl) / std::max(frames, 1L);
-    state.counters["frames"] = static_cast<double>(frames);
+    CountFrames(state, [scene] { return scene->IsRunning(); });
     director.Reset();
 }
 // 300 frames: ten seconds of countdown, ten new numbers.
