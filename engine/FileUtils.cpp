@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Alert.h"
@@ -91,11 +92,23 @@ bool FileUtils::ReadRaw(const std::string& name, std::vector<uint8_t>& out) cons
     if (file == nullptr) {
         return false;
     }
+    // Straight into the buffer, sized once from the file's length when it has one; a file
+    // that grows meanwhile (or reports no size) is read on in chunks.
+    constexpr size_t kChunk = 65536;
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        out.reserve(static_cast<size_t>(info.st_size) + 1);
+    }
     bool ok = true;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        out.insert(out.end(), chunk, chunk + got);
+    for (;;) {
+        const size_t have = out.size();
+        const size_t want = std::max(out.capacity() - have, kChunk);
+        out.resize(have + want);
+        const size_t got = std::fread(out.data() + have, 1, want, file);
+        out.resize(have + got);
+        if (got < want) {
+            break;
+        }
     }
     if (std::ferror(file) != 0) {
         ok = false;
