@@ -146,6 +146,23 @@ TEST_F(PlaySceneTest, PastesFiveDistinctDrawnDifferencesExactlyWhereTheyBelong) 
     EXPECT_EQ(std::adjacent_find(origins.begin(), origins.end()), origins.end());
 }
 
+TEST_F(PlaySceneTest, ADifferenceReachingBeyondThePictureShowsAndCountsWhereItIsInside) {
+    CPlayScene* scene = Play(6);
+    engine::Sprite* patch = scene->GetPatch(0);
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->GetTextureRect(), engine::Rect(470, 0, 30, 40));
+    EXPECT_EQ(patch->GetPosition(), engine::Vec2(470, 460));
+    EXPECT_EQ(PixelAt(OnRight({485, 480})), play_test::kPatchColour);
+    // Its hit area grows right and up from (470, 460), beyond the picture: the part on the
+    // picture counts, edges included.
+    engine_test::Tap(OnLeft({500, 500}));
+    engine_test::Tap(OnRight({470, 460}));
+    EXPECT_EQ(scene->GetFoundCount(), 2);
+    engine_test::Tap(OnLeft({469, 470}));
+    EXPECT_EQ(scene->GetFoundCount(), 2);
+    EXPECT_EQ(scene->GetTimeLeft(), 115);
+}
+
 TEST_F(PlaySceneTest, PicturesCountWithTheirEdgesAndNothingBetweenThemCounts) {
     struct Case {
         int level;
@@ -476,7 +493,7 @@ TEST_F(PlaySceneTest, ALevelThatCannotBeSetUpOffersOnlyTheWayOut) {
         bool leftPicture;
     };
     const Case cases[] = {
-        {"pictures without a section in the level file", 6, false},
+        {"pictures without a section in the level file", 7, false},
         {"a stale level number", 0, false},
         {"beyond the package's levels", 129, false},
         {"no altered picture", 4, true},

@@ -7,7 +7,8 @@
 //   level 3  15 copies of one difference whose hit rectangle reaches (500, 500)
 //   level 4  no altered picture
 //   level 5  no base picture
-//   level 6  pictures, but no section in the level file
+//   level 6  15 copies of one difference that reaches beyond the picture's top-right corner
+//   level 7  pictures, but no section in the level file
 //
 // Base pictures are a smooth pattern; the altered pictures are the base with every region
 // of the level painted magenta, so a pasted patch shows as magenta on the right picture.
@@ -33,7 +34,7 @@ struct Region {
 };
 
 inline constexpr engine::Color4B kPatchColour{255, 0, 255, 255};
-inline constexpr int kTestLevels = 5;
+inline constexpr int kTestLevels = 6;
 
 inline std::vector<Region> LevelRegions(int level) {
     std::vector<Region> regions;
@@ -42,6 +43,8 @@ inline std::vector<Region> LevelRegions(int level) {
             regions.push_back({20 + 100 * (i % 5), 20 + 160 * (i / 5), 60, 60});
         } else if (level == 2) {
             regions.push_back({0, 440, 60, 60});  // hit rectangle (0, 0, 100, 100)
+        } else if (level == 6) {
+            regions.push_back({470, -20, 60, 60});  // 30 x 40 of it inside the picture
         } else {
             regions.push_back({440, 0, 60, 60});  // hit rectangle (440, 440, 100, 100)
         }
@@ -106,7 +109,7 @@ private:
             levels += "}\n";
         }
         duo_test::WriteContentFile(dir + "level.txt.cpt", levels);
-        for (int level = 1; level <= 6; ++level) {
+        for (int level = 1; level <= 7; ++level) {
             const std::vector<Region> regions = LevelRegions(level);
             if (level != 5) {
                 WritePicture(dir + std::to_string(level) + ".jpg.cpt", {});
