@@ -236,4 +236,21 @@ best_time("${kill_dir}" 1 best)
 if(NOT best EQUAL seconds)
   e2e_fail("after the kill the progress holds ${best} s, not ${seconds}")
 endif()
+
+# --- the pictures ---
+# Leaving a game shows the levels as they were, and the run after the kill shows the same
+# levels as the run that won without one.
+e2e_same_picture("${work}/d/d3-levels.png" "${work}/d/d1-levels.png"
+                 "leaving a game changed the level selection")
+e2e_same_picture("${work}/e/e2-levels.png" "${work}/a/a3-levels.png"
+                 "after the kill the levels do not show the win")
+set(compared a/a2-victory a/a3-levels b/b3-times-up c/c2-three-tools)
+set(names "")
+file(MAKE_DIRECTORY "${work}/shots")
+foreach(shot IN LISTS compared)
+  cmake_path(GET shot FILENAME name)
+  file(COPY_FILE "${work}/${shot}.png" "${work}/shots/${name}.png" ONLY_IF_DIFFERENT)
+  list(APPEND names ${name})
+endforeach()
+e2e_check_references("${work}/shots" ${names})
 file(REMOVE_RECURSE "${work}")
