@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct Pack {
     std::string name;
     bool builtIn;
 };
+
+void PrintTo(const Pack& pack, std::ostream* out) {
+    *out << pack.name;
+}
 
 // The packages of the content recipe: the built-in ones and those the catalogue offers.
 std::vector<Pack> RecipePacks() {
