@@ -210,10 +210,12 @@ if(NOT lost_xp EQUAL 0)
 endif()
 
 # --- e: killed right after the victory ---
+# Started by a shell that kills it once the victory's screenshot is there; like every run
+# here it asks no catalogue server (see e2e_run).
 set(kill_dir "${work}/kill-storage")
 file(WRITE "${work}/e.script" "${first_to_level1}${win_taps}wait 1s\nscreenshot e1-victory\nwait 3000s\nquit\n")
 execute_process(
-  COMMAND sh -c "\"$0\" --headless --storage \"$1\" --screenshots \"$2\" --script \"$3\" & pid=$!; i=0; while [ ! -f \"$2/e1-victory.png\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.2; kill -9 $pid; wait $pid; echo killed $?"
+  COMMAND sh -c "\"$0\" --headless --storage \"$1\" --screenshots \"$2\" --script \"$3\" --server http://127.0.0.1:1/duoscope/ --web-root http://127.0.0.1:1/ & pid=$!; i=0; while [ ! -f \"$2/e1-victory.png\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.2; kill -9 $pid; wait $pid; echo killed $?"
           "${DUOSCOPE}" "${kill_dir}" "${work}/e" "${work}/e.script"
   OUTPUT_VARIABLE killed TIMEOUT 200)
 if(NOT killed MATCHES "killed 137")
