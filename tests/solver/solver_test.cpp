@@ -60,11 +60,16 @@ protected:
         PackageInfo package;
         package.name = pack.name;
         if (!pack.builtIn) {
-            // A download unpacks the package into the storage folder.
+            // A download unpacks the package into the storage folder. Its files are linked
+            // one by one into a folder of the test's own: the game writes the package's
+            // progress there, which must not reach the build's packages.
             package.location = "";
-            std::filesystem::create_directories(files_.Storage());
-            std::filesystem::create_directory_symlink(
-                std::string(DUO_PACKAGE_STAGE) + "/" + pack.name, files_.Storage() + pack.name);
+            const std::filesystem::path folder = files_.Storage() + pack.name;
+            std::filesystem::create_directories(folder);
+            for (const auto& entry : std::filesystem::directory_iterator(
+                     std::string(DUO_PACKAGE_STAGE) + "/" + pack.name)) {
+                std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+            }
         }
         package.CalcCount();
         std::filesystem::create_directories(package.GetSaveDirName());
