@@ -1,14 +1,19 @@
 // duoscope: the desktop host shell's entry point. Reads the command line, loads the script
 // (if any) and hands over to DesktopShell.
+//
+// Nothing the shell calls is meant to throw, but the standard library can (an allocation
+// failing, a thread that cannot start): a last-resort handler turns any exception that
+// reaches main, or ends another thread, into one line on stderr and exit code 70, never an
+// abort.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "desktopshell.h"
+#include "printable.h"
 #include "script.h"
 #include "shelloptions.h"
 
@@ -30,19 +35,26 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-bool LoadScript(const std::string& file, host::Script& script, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + file;
-        return false;
+constexpr int kInternalError = 70;
+
+[[noreturn]] void ReportAndExit(const char* what) {
+    std::fprintf(stderr, "duoscope: internal error: %s\n", host::Printable(what, 200).c_str());
+    std::fflush(stderr);
+    std::_Exit(kInternalError);
+}
+
+// Reached when an exception ends a thread other than main's, or a destructor throws.
+[[noreturn]] void OnTerminate() {
+    const std::exception_ptr current = std::current_exception();
+    if (current) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            ReportAndExit(e.what());
+        } catch (...) {
+        }
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string problem;
-    if (!host::ParseScript(text, script, problem)) {
-        error = file + ":" + problem;
-        return false;
-    }
-    return true;
+    ReportAndExit("the program was ended by an unexpected error");
 }
 
 // A script that takes screenshots needs the off-screen frame (a window's picture is gone
@@ -69,9 +81,7 @@ bool CheckScreenshots(const host::ShellOptions& options, const host::Script& scr
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     host::ShellOptions options;
     std::string error;
     if (!host::ParseShellOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -87,10 +97,23 @@ int main(int argc, char** argv) {
         return Fail(error);
     }
     host::Script script;
-    if (!options.scriptFile.empty() && (!LoadScript(options.scriptFile, script, error) ||
+    if (!options.scriptFile.empty() && (!host::LoadScriptFile(options.scriptFile, script, error) ||
                                         !CheckScreenshots(options, script, error))) {
         return Fail(error);
     }
     host::DesktopShell shell(std::move(options), std::move(script));
     return shell.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::set_terminate(&OnTerminate);
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        ReportAndExit(e.what());
+    } catch (...) {
+        ReportAndExit("an unknown exception");
+    }
 }

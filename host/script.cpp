@@ -5,6 +5,9 @@
 #include <sstream>
 #include <utility>
 
+#include "printable.h"
+#include "regularfile.h"
+
 namespace host {
 
 namespace {
@@ -22,6 +25,16 @@ constexpr int kMaxFrames = 30 * 60 * 60;
 constexpr double kMaxSeconds = 60.0 * 60.0;
 // Design coordinates may reach a little outside the screen, never far.
 constexpr float kMaxCoordinate = 10000.0f;
+
+// A word of the script inside a message: quoted, escaped and kept short.
+constexpr size_t kShownWordBytes = 40;
+std::string Quoted(const std::string& word) {
+    // Appended piece by piece: GCC 12 warns falsely about "'" + text + "'".
+    std::string quoted(1, '\'');
+    quoted += Printable(word, kShownWordBytes);
+    quoted += '\'';
+    return quoted;
+}
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -86,7 +99,7 @@ private:
     }
     bool Point(size_t at, engine::Vec2& point) {
         return (ToFloat(words_[at], point.x) && ToFloat(words_[at + 1], point.y)) ||
-               Fail("'" + words_[at] + " " + words_[at + 1] + "' is not a design point");
+               Fail(Quoted(words_[at] + " " + words_[at + 1]) + " is not a design point");
     }
     bool Tap();
     bool Drag();
@@ -133,7 +146,7 @@ bool LineParser::Parse() {
     if (verb == "quit") {
         return Bare(ScriptStep::Kind::Quit);
     }
-    return Fail("unknown step '" + verb + "'");
+    return Fail("unknown step " + Quoted(verb));
 }
 
 bool LineParser::Tap() {
@@ -147,7 +160,8 @@ bool LineParser::Drag() {
         return false;
     }
     return ToFrames(words_[5], step_.frames) ||
-           Fail("'" + words_[5] + "' is not a frame count from 1 to " + std::to_string(kMaxFrames));
+           Fail(Quoted(words_[5]) + " is not a frame count from 1 to " +
+                std::to_string(kMaxFrames));
 }
 
 bool LineParser::Key() {
@@ -162,7 +176,7 @@ bool LineParser::Key() {
             return true;
         }
     }
-    return Fail("unknown key '" + words_[1] + "' (known: back, backspace)");
+    return Fail("unknown key " + Quoted(words_[1]) + " (known: back, backspace)");
 }
 
 bool LineParser::Wait() {
@@ -173,11 +187,11 @@ bool LineParser::Wait() {
     const std::string& amount = words_[1];
     if (!amount.empty() && amount.back() == 's') {
         return ToSeconds(amount.substr(0, amount.size() - 1), step_.seconds) ||
-               Fail("'" + amount + "' is not a time from 0 to " +
+               Fail(Quoted(amount) + " is not a time from 0 to " +
                     std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
     }
     return ToFrames(amount, step_.frames) ||
-           Fail("'" + amount + "' is not a frame count from 1 to " + std::to_string(kMaxFrames));
+           Fail(Quoted(amount) + " is not a frame count from 1 to " + std::to_string(kMaxFrames));
 }
 
 bool LineParser::WaitDownloads() {
@@ -208,7 +222,7 @@ bool LineParser::Screenshot() {
         step_.name.resize(step_.name.size() - 4);
     }
     return IsPlainName(step_.name) ||
-           Fail("'" + words_[1] + "' is not a plain file name (letters, digits, - _ .)");
+           Fail(Quoted(words_[1]) + " is not a plain file name (letters, digits, - _ .)");
 }
 
 bool LineParser::Bare(ScriptStep::Kind kind) {
@@ -234,6 +248,11 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (line.size() > kMaxScriptLineBytes) {
+            error = std::to_string(number) + ": the line is longer than " +
+                    std::to_string(kMaxScriptLineBytes) + " bytes";
+            return false;
+        }
         const size_t hash = line.find('#');
         if (hash != std::string::npos) {
             line.resize(hash);
@@ -250,6 +269,36 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
             return false;
         }
         script.steps.push_back(step);
+    }
+    return true;
+}
+
+bool LoadScriptFile(const std::string& path, Script& script, std::string& error) {
+    constexpr size_t kShownPathBytes = 200;
+    const std::string shown = Printable(path, kShownPathBytes);
+    std::string text;
+    switch (ReadRegularFile(path, kMaxScriptBytes, text)) {
+        case FileRead::Ok:
+            break;
+        case FileRead::Folder:
+            error = shown + " is a folder, not a script";
+            return false;
+        case FileRead::NotRegular:
+            error = shown + " is not a regular file, so it cannot be a script";
+            return false;
+        case FileRead::TooLarge:
+            error = shown + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+                    " MiB, too large for a script";
+            return false;
+        case FileRead::Missing:
+        case FileRead::Unreadable:
+            error = "cannot read the script " + shown;
+            return false;
+    }
+    std::string problem;
+    if (!ParseScript(text, script, problem)) {
+        error = shown + ":" + problem;
+        return false;
     }
     return true;
 }

@@ -15,6 +15,7 @@
 // Everything after "#" is a comment; blank lines are ignored.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,19 @@ struct Script {
     bool HasScreenshots() const;
 };
 
+// Scripts are short hand-written files: anything beyond these is not a script, and is
+// refused before it can cost time or memory.
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxScriptLineBytes = 4096;
+
 // Parses a whole script. On the first bad line returns false, with error reading
-// "LINE: what is wrong" (the caller prefixes the file name).
+// "LINE: what is wrong" (the caller prefixes the file name). Words of the script quoted in
+// the message are shown escaped and cut short (Printable).
 bool ParseScript(const std::string& text, Script& script, std::string& error);
+
+// Reads and parses the script file at path: only a regular file of at most kMaxScriptBytes.
+// A folder, a device, a FIFO (which is not waited on) or a larger file is refused with
+// error "PATH is ..."; a bad line with "PATH:LINE: ...".
+bool LoadScriptFile(const std::string& path, Script& script, std::string& error);
 
 }  // namespace host

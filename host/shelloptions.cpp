@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/serverconfig.h"
+#include "printable.h"
 
 namespace host {
 
@@ -36,6 +37,16 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+// An argument inside a message: quoted, escaped and kept short.
+std::string Quoted(const std::string& arg) {
+    constexpr size_t kShownBytes = 80;
+    // Appended piece by piece: GCC 12 warns falsely about "'" + text + "'".
+    std::string quoted(1, '\'');
+    quoted += Printable(arg, kShownBytes);
+    quoted += '\'';
+    return quoted;
 }
 
 bool ParseSeconds(const std::string& text, double& seconds) {
@@ -112,7 +123,8 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
                 return false;
             }
             if (!ParseSize(text, options.width, options.height)) {
-                error = "--size wants WIDTHxHEIGHT in pixels, such as 1280x800, not '" + text + "'";
+                error =
+                    "--size wants WIDTHxHEIGHT in pixels, such as 1280x800, not " + Quoted(text);
                 return false;
             }
         } else if (arg == "--server" || arg == "--web-root") {
@@ -120,7 +132,7 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
                 return false;
             }
             if (!CServerConfig::IsHttpUrl(text)) {
-                error = arg + " wants an http:// or https:// address, not '" + text + "'";
+                error = arg + " wants an http:// or https:// address, not " + Quoted(text);
                 return false;
             }
             (arg == "--server" ? options.serverBase : options.webRoot) = text;
@@ -130,12 +142,12 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
                 return false;
             }
             if (!ParseSeconds(text, seconds)) {
-                error = "--clock wants seconds since 1970, not '" + text + "'";
+                error = "--clock wants seconds since 1970, not " + Quoted(text);
                 return false;
             }
             options.clock = seconds;
         } else {
-            error = "unknown option '" + arg + "' (see duoscope --help)";
+            error = "unknown option " + Quoted(arg) + " (see duoscope --help)";
             return false;
         }
     }

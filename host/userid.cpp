@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "cfile.h"
+#include "regularfile.h"
 #include "storage/atomicfile.h"
 
 namespace host {
@@ -28,8 +27,12 @@ bool IsWellFormedId(const std::string& text) {
 }
 
 std::string ReadKeptId(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The identifier and a line break; anything much longer is not a kept identifier.
+    constexpr size_t kMaxFileBytes = 256;
+    std::string text;
+    if (ReadRegularFile(path, kMaxFileBytes, text) != FileRead::Ok) {
+        return {};
+    }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }

@@ -32,6 +32,17 @@ function(e2e_run prefix)
   set(${prefix}_ERR "${_err}" PARENT_SCOPE)
 endfunction()
 
+# As e2e_run, but the run must end within the given number of seconds; a run that does not
+# reports "Process terminated due to timeout" as its code.
+function(e2e_run_within prefix seconds)
+  execute_process(COMMAND "${DUOSCOPE}" ${ARGN}
+                  RESULT_VARIABLE _code OUTPUT_VARIABLE _out ERROR_VARIABLE _err
+                  TIMEOUT ${seconds})
+  set(${prefix}_CODE "${_code}" PARENT_SCOPE)
+  set(${prefix}_OUT "${_out}" PARENT_SCOPE)
+  set(${prefix}_ERR "${_err}" PARENT_SCOPE)
+endfunction()
+
 function(e2e_fail message)
   message(FATAL_ERROR "${TEST_NAME}: ${message}")
 endfunction()

@@ -95,6 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-downloads 0", "is not a time"},
         BadLine{"background now", "expected 'background'"}));
 
+// A bad line is quoted escaped and cut short: no raw control byte, NUL or megabyte of text
+// reaches the terminal.
+TEST(ScriptTest, MessagesShowTheBadWordsEscapedAndShort) {
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::string nul("tapp\0\x1b[2J\x7f\xc3\xa9\\", 13);
+    const Case cases[] = {
+        {nul + " 1 2", "1: unknown step 'tapp\\x00\\x1b[2J\\x7f\\xc3\\xa9\\\\'"},
+        {"tap " + std::string(3000, '7') + " 2",
+         "1: '" + std::string(40, '7') + "...' is not a design point"},
+        {"tap " + std::string(5000, '7') + " 2", "1: the line is longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        host::Script script;
+        std::string error;
+        EXPECT_FALSE(host::ParseScript(c.line + "\n", script, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
 TEST(ScriptTest, AnEmptyScriptHasNoSteps) {
     host::Script script;
     std::string error;

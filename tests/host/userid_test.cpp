@@ -52,4 +52,13 @@ TEST_F(UserIdTest, AFolderThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(id.empty());
 }
 
+TEST_F(UserIdTest, AFolderInPlaceOfTheFileIsReportedWithoutThrowing) {
+    fs::create_directory(root_ / host::kUserIdFileName);
+    std::string id;
+    std::string error;
+    EXPECT_FALSE(host::LoadOrCreateUserId(root_.string(), id, error));
+    EXPECT_NE(error.find("cannot write the user identifier"), std::string::npos) << error;
+    EXPECT_TRUE(id.empty());
+}
+
 }  // namespace
