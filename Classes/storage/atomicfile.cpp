@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "engine/Log.h"
@@ -13,6 +16,17 @@
 namespace fund {
 
 namespace {
+
+constexpr const char* kTemporaryMark = ".tmp.";
+constexpr size_t kRandomPart = 6;  // what mkstemp puts in place of "XXXXXX"
+
+std::atomic<WriteStepHook> gStepHook{nullptr};
+
+void Reached(WriteStep step) {
+    if (const WriteStepHook hook = gStepHook.load()) {
+        hook(step);
+    }
+}
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -46,13 +60,90 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+bool IsRandomChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Which folders this process has cleared, and since when it writes. Kept per process id:
+// a forked child is a new process with temporaries of its own.
+struct Sweeps {
+    std::mutex mutex;
+    pid_t pid = 0;
+    std::filesystem::file_time_type firstWrite;
+    std::set<std::string> folders;
+};
+
+Sweeps& TheSweeps() {
+    static Sweeps sweeps;
+    return sweeps;
+}
+
 }  // namespace
+
+bool IsTemporaryName(const std::string& fileName) {
+    const size_t markLength = std::strlen(kTemporaryMark);
+    if (fileName.size() <= markLength + kRandomPart) {
+        return false;
+    }
+    const size_t mark = fileName.size() - kRandomPart - markLength;
+    if (fileName.compare(mark, markLength, kTemporaryMark) != 0) {
+        return false;
+    }
+    for (size_t i = fileName.size() - kRandomPart; i < fileName.size(); ++i) {
+        if (!IsRandomChar(fileName[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RemoveStaleTemporaries(const std::string& folder, std::filesystem::file_time_type olderThan) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!IsTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError) ||
+            it->is_symlink(entryError)) {
+            continue;
+        }
+        const fs::file_time_type written = fs::last_write_time(it->path(), entryError);
+        if (!entryError && written < olderThan && fs::remove(it->path(), entryError)) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        DUO_LOGD("storage", "removed %d temporaries left by an earlier run in %s", removed,
+                 folder.c_str());
+    }
+    return removed;
+}
+
+void RemoveStaleTemporariesOnce(const std::string& folder) {
+    Sweeps& sweeps = TheSweeps();
+    const std::lock_guard<std::mutex> lock(sweeps.mutex);
+    if (sweeps.pid != ::getpid()) {
+        sweeps.pid = ::getpid();
+        sweeps.firstWrite = std::filesystem::file_time_type::clock::now();
+        sweeps.folders.clear();
+    }
+    const std::string key = std::filesystem::path(folder).lexically_normal().string();
+    if (sweeps.folders.insert(key).second) {
+        RemoveStaleTemporaries(key, sweeps.firstWrite);
+    }
+}
+
+void SetWriteStepHook(WriteStepHook hook) {
+    gStepHook.store(hook);
+}
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
     if (path.empty() || path.back() == '/') {
         return false;
     }
-    std::string pattern = path + ".tmp.XXXXXX";
+    const std::string folder = FolderOf(path);
+    RemoveStaleTemporariesOnce(folder);
+    std::string pattern = path + kTemporaryMark + std::string(kRandomPart, 'X');
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -61,13 +152,25 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
                  std::strerror(errno));
         return false;
     }
+    Reached(WriteStep::Created);
     // mkstemp creates 0600; a replaced file keeps its mode, a new one gets 0644.
     struct stat old {};
     ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size);
+    if (ok) {
+        Reached(WriteStep::Written);
+        ok = ::fsync(fd) == 0;
+    }
+    if (ok) {
+        Reached(WriteStep::Synced);
+    }
     ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        Reached(WriteStep::Closed);
+    }
     if (ok && ::rename(name.data(), path.c_str()) == 0) {
-        SyncFolder(FolderOf(path));
+        Reached(WriteStep::Renamed);
+        SyncFolder(folder);
         return true;
     }
     DUO_LOGD("storage", "writing %s failed: %s", path.c_str(), std::strerror(errno));

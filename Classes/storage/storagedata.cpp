@@ -1,7 +1,9 @@
 #include "storage/storagedata.h"
 
-#include "engine/Clock.h"
+#include <filesystem>
 
+#include "engine/Clock.h"
+#include "storage/atomicfile.h"
 #include "storage/filestream.h"
 
 namespace {
@@ -84,6 +86,10 @@ bool CGStorageData::Load() {
         Reset();
         return false;
     }
+    // The save is loaded once at start-up: the moment to clear what killed writes of an
+    // earlier run left beside it.
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    fund::RemoveStaleTemporariesOnce(folder.empty() ? "." : folder);
     IFStream file(path_);
     return LoadFrom(file);
 }

@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <random>
-#include <thread>
+#include <filesystem>
 
 #include "engine/Clock.h"
+#include "storage/atomicfile.h"
 #include "tempdir.h"
 
 namespace {
@@ -155,35 +155,100 @@ TEST_F(StorageDataTest, FreeRewardNeedsMoreThanTwoHours) {
     EXPECT_TRUE(game.CanFreeGet());
 }
 
-// A process killed at any moment of a save leaves a save that loads: the old one or a
-// complete new one.
-TEST_F(StorageDataTest, KillingTheWriterMidSaveKeepsALoadableFile) {
+// The save's writer stops at one step of its crash-safe write, tells the parent through a
+// pipe and waits there to be killed.
+int gStopFd = -1;
+fund::WriteStep gStopAt = fund::WriteStep::Created;
+
+void StopHere(fund::WriteStep step) {
+    if (step != gStopAt) {
+        return;
+    }
+    const char ready = 1;
+    if (::write(gStopFd, &ready, 1) == 1) {
+        ::pause();
+    }
+    ::_exit(4);
+}
+
+size_t TemporariesIn(const std::string& folder) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        count += fund::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
+    }
+    return count;
+}
+
+// A process killed at any step of a save leaves a save that loads: the old one before the
+// rename, the new one from the rename on. The temporary a kill leaves behind is cleared by
+// the next process's first save, so none pile up however often it happens.
+TEST_F(StorageDataTest, AKillAtEveryStepOfASaveLeavesALoadableSaveAndNoPileOfTemporaries) {
+    using fund::WriteStep;
+    const WriteStep steps[] = {WriteStep::Created, WriteStep::Written, WriteStep::Synced,
+                               WriteStep::Closed, WriteStep::Renamed};
     data().gameData.xp = 1;
     data().statistics.playTime = 1;
     ASSERT_TRUE(data().Save());
-    std::mt19937 random(12345);
-    int sawNewer = 0;
-    for (int round = 0; round < 25; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int32_t i = 2;; ++i) {
-                data().gameData.xp = i;
-                data().statistics.playTime = i;
+    int32_t expected = 1;
+    int32_t next = 2;
+    for (int round = 0; round < 60; ++round) {
+        for (const WriteStep step : steps) {
+            int pipe[2];
+            ASSERT_EQ(::pipe(pipe), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(pipe[0]);
+                gStopFd = pipe[1];
+                gStopAt = step;
+                fund::SetWriteStepHook(&StopHere);
+                data().gameData.xp = next;
+                data().statistics.playTime = next;
                 data().Save();
+                ::_exit(3);
             }
+            ::close(pipe[1]);
+            char ready = 0;
+            const bool stopped = ::read(pipe[0], &ready, 1) == 1;
+            ::close(pipe[0]);
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(stopped) << "the child did not reach step " << static_cast<int>(step);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            if (step >= WriteStep::Renamed) {
+                expected = next;
+            }
+            ++next;
+            ASSERT_TRUE(data().Load()) << "round " << round << " step " << static_cast<int>(step);
+            EXPECT_EQ(data().gameData.GetXp(), expected);
+            EXPECT_EQ(data().statistics.playTime, expected);
+            EXPECT_EQ(ReadBytes(path_).size(), 2088u);
+            EXPECT_EQ(TemporariesIn(dir_.Path()), step < WriteStep::Renamed ? 1u : 0u);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 20000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        ASSERT_TRUE(data().Load()) << "round " << round;
-        EXPECT_EQ(data().gameData.GetXp(), data().statistics.playTime);
-        EXPECT_EQ(ReadBytes(path_).size(), 2088u);
-        sawNewer += data().gameData.GetXp() > 1 ? 1 : 0;
     }
-    EXPECT_GT(sawNewer, 0);
+    // A later run starts with a clean folder after its first save.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(data().Save() ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(TemporariesIn(dir_.Path()), 0u);
+}
+
+// The save is loaded once at start-up, which clears what killed saves of an earlier run left
+// beside it before anything is written.
+TEST_F(StorageDataTest, LoadingTheSaveClearsTemporariesOfEarlierRuns) {
+    const std::string stale = dir_ / "save.dat.tmp.Old123";
+    WriteBytes(stale, {1, 2, 3});
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_FALSE(data().Load());
+    EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 // A write that runs out of room (here: the file-size limit) keeps the previous save.
