@@ -142,13 +142,21 @@ TEST_F(RemotePackageDataTest, UnsafeNamesInADownloadedCatalogueAreDropped) {
 
 TEST_F(RemotePackageDataTest, DestructionLeavesTheTimerAndDownloadManagers) {
     const std::string url = Request(3).substr(0, Request(3).find(','));
+    const TimeCallback* gone = nullptr;
     {
         CRemotePackageData catalogue;
-        EXPECT_NE(CTimerMgr::Instance().GetTimers(&catalogue), nullptr);
+        gone = &catalogue;
+        EXPECT_NE(CTimerMgr::Instance().GetTimers(gone), nullptr);
     }
-    CDownloadMgr::Instance().OnComplete(url, true);  // reaches no destroyed catalogue
+    EXPECT_EQ(CTimerMgr::Instance().GetTimers(gone), nullptr);
+    // A newer catalogue arrives and a day passes: a catalogue still registered would reload
+    // and ask again, and touch freed memory doing so.
+    WriteStored("remotepackage.txt", Catalogue(4, "  name=Fine,count=9\n"));
+    const size_t requests = host.Texts("@download@").size();
+    CDownloadMgr::Instance().OnComplete(url, true);
+    engine::Clock::Fix(kStart + 2 * 86401);
     CTimerMgr::Instance().tick(120.0f);
-    SUCCEED();
+    EXPECT_EQ(host.Texts("@download@").size(), requests);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "game/puzzledata.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "storage/crypt.h"
 #include "storage/filestream.h"
@@ -103,10 +107,34 @@ TEST(CPuzzleDataTest, AShortFileKeepsTheLevelsReadAndAForeignOneReadsNothing) {
     EXPECT_FALSE(missing.Load());
 }
 
+// A write that runs out of room (here: a child's file-size limit) fails and keeps the old
+// file byte for byte; a folder that does not exist fails too.
 TEST(CPuzzleDataTest, AFailedSaveKeepsTheOldFile) {
     GameFiles files;
-    CPuzzleData data(files.Root() / "no/folder/save.dat");
-    EXPECT_FALSE(data.Save());
+    const std::string path = files.Root() / "save.dat";
+    CPuzzleData data(path);
+    data.GetResult(1)->best = 30;
+    ASSERT_TRUE(data.Save());
+    const std::vector<uint8_t> before = duo_test::ReadBytes(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        data.GetResult(1)->best = 10;
+        ::_exit(data.Save() ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(duo_test::ReadBytes(path), before);
+    CPuzzleData reread(path);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetResult(1)->best, 30);
+
+    EXPECT_FALSE(CPuzzleData(files.Root() / "no/folder/save.dat").Save());
 }
 
 TEST(CGPuzzlesDataMgrTest, HoldsOnePackageAndLoadsItOncePerFileName) {
