@@ -1,9 +1,11 @@
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include "engine/Alert.h"
 
@@ -82,45 +84,54 @@ bool FileUtils::IsFileExist(const std::string& name) const {
     return !FullPathForFilename(name).empty();
 }
 
-bool FileUtils::ReadRaw(const std::string& name, std::vector<uint8_t>& out) const {
+bool FileUtils::ReadRaw(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes) const {
     out.clear();
     const std::string path = FullPathForFilename(name);
-    if (path.empty()) {
+    if (path.empty() || !IsRegularFile(path)) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Not blocking on open: the name may have turned into a FIFO since the test above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    // Straight into the buffer, sized once from the file's length when it has one; a file
-    // that grows meanwhile (or reports no size) is read on in chunks.
-    constexpr size_t kChunk = 65536;
     struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<unsigned long long>(info.st_size) <= maxBytes;
+    // Straight into the buffer, sized once from the file's length; a file that grows
+    // meanwhile is read on in chunks, and refused once it passes the cap.
+    constexpr size_t kChunk = 65536;
+    if (ok && info.st_size > 0) {
         out.reserve(static_cast<size_t>(info.st_size) + 1);
     }
-    bool ok = true;
-    for (;;) {
+    while (ok) {
         const size_t have = out.size();
         const size_t want = std::max(out.capacity() - have, kChunk);
         out.resize(have + want);
-        const size_t got = std::fread(out.data() + have, 1, want, file);
-        out.resize(have + got);
-        if (got < want) {
+        const ssize_t got = ::read(fd, out.data() + have, want);
+        out.resize(have + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = got >= 0 && out.size() <= maxBytes;
+        if (!ok || static_cast<size_t>(got) < want) {
             break;
         }
     }
-    if (std::ferror(file) != 0) {
-        ok = false;
+    ::close(fd);
+    if (!ok) {
         out.clear();
     }
-    std::fclose(file);
     return ok;
 }
 
 std::vector<uint8_t> FileUtils::GetDataFromFile(const std::string& name) const {
+    return GetDataFromFile(name, kNoSizeLimit);
+}
+
+std::vector<uint8_t> FileUtils::GetDataFromFile(const std::string& name, size_t maxBytes) const {
     std::vector<uint8_t> data;
-    if (!ReadRaw(name, data)) {
+    if (!ReadRaw(name, data, maxBytes)) {
         if (popupNotify_) {
             ShowAlert("Get data from file(" + name + ") failed!", "Notification");
         }

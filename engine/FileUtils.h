@@ -6,6 +6,7 @@
 // taken relative to the default resource root. Absolute names are used unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,8 +40,13 @@ public:
     // A relative name is looked up among the resources; an absolute one is tested as it is.
     bool IsFileExist(const std::string& name) const;
 
-    // The whole file, after the read hook; empty when missing or unreadable.
+    static constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
+
+    // The whole file, after the read hook; empty when missing or unreadable. Only regular
+    // files are read: a folder, a device or a FIFO reads as empty, without waiting. With a
+    // cap, a file of more than maxBytes bytes reads as empty too, before anything is read.
     std::vector<uint8_t> GetDataFromFile(const std::string& name) const;
+    std::vector<uint8_t> GetDataFromFile(const std::string& name, size_t maxBytes) const;
     std::string GetStringFromFile(const std::string& name) const;
 
     // The writable directory for application files; always ends with "/" once set.
@@ -57,7 +63,7 @@ public:
 private:
     FileUtils();
     std::string ResolveSearchPath(const std::string& searchPath) const;
-    bool ReadRaw(const std::string& name, std::vector<uint8_t>& out) const;
+    bool ReadRaw(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes) const;
 
     std::string defaultRoot_;
     std::vector<std::string> searchPaths_;

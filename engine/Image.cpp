@@ -106,6 +106,24 @@ bool SurfaceHasTransparency(SDL_Surface* surface) {
 
 }  // namespace
 
+bool Image::ReadSize(const uint8_t* data, size_t size, int& width, int& height) {
+    if (data == nullptr) {
+        return false;
+    }
+    const bool jpeg = IsJpeg(data, size);
+    if (!jpeg && !IsPng(data, size)) {
+        return false;
+    }
+    const Header header = jpeg ? JpegHeader(data, size) : PngHeader(data, size);
+    if (header.width == 0 || header.height == 0 || header.width > INT32_MAX ||
+        header.height > INT32_MAX) {
+        return false;
+    }
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
+    return true;
+}
+
 void Image::Clear() {
     width_ = 0;
     height_ = 0;

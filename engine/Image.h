@@ -33,6 +33,10 @@ public:
     Image(Image&&) noexcept = default;
     Image& operator=(Image&&) noexcept = default;
 
+    // The size a PNG or JPEG declares in its header, read without decoding; false when the
+    // bytes are neither or the header is cut short.
+    static bool ReadSize(const uint8_t* data, size_t size, int& width, int& height);
+
     // Decodes an encoded picture; false (and empty) for empty or undecodable bytes.
     bool InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba = false);
     // Reads the whole file through FileUtils (and its read hook), then decodes it.

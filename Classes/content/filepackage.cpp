@@ -1,6 +1,5 @@
 #include "content/filepackage.h"
 
-#include <climits>
 #include <cstring>
 
 #include "duo_config.h"
@@ -16,7 +15,12 @@ std::string CFilePackage::FileIndex::Name() const {
 }
 
 bool CFilePackage::Load(const std::string& name) {
-    IFileStream file(name, duo_config::kContentKey, sizeof duo_config::kContentKey);
+    files_.clear();
+    head_ = Head();
+    // The seal adds at most 10 bytes to the payload.
+    constexpr size_t kSealBytes = 16;
+    IFileStream file(name, duo_config::kContentKey, sizeof duo_config::kContentKey,
+                     kMaxFileBytes + kSealBytes);
     return LoadPayload(file.GetBuf(), file.Size());
 }
 
@@ -24,7 +28,7 @@ bool CFilePackage::LoadPayload(const uint8_t* data, int size) {
     files_.clear();
     head_ = Head();
     MemoryStream payload;
-    if (data != nullptr && size > 0) {
+    if (data != nullptr && size > 0 && static_cast<size_t>(size) <= kMaxFileBytes) {
         payload.Write(data, size);
         payload.Beg();
     }
@@ -34,9 +38,12 @@ bool CFilePackage::LoadPayload(const uint8_t* data, int size) {
     if (!in.GetState() || !head.Check()) {
         return false;
     }
+    const int64_t indexRoom =
+        (int64_t{payload.Size()} - int64_t{sizeof head}) / int64_t{sizeof(FileIndex)};
+    if (head.count < 0 || head.count > kMaxEntries || head.count > indexRoom) {
+        return false;
+    }
     head_ = head;
-    // The loop ends at the first index entry the payload cannot hold, so a huge count
-    // costs nothing.
     for (int32_t k = 0; k < head.count; ++k) {
         FileIndex index;
         in >> index;
@@ -61,8 +68,16 @@ const std::vector<uint8_t>* CFilePackage::Get(const std::string& name) const {
 }
 
 bool CFilePackageWriter::IsValidName(const std::string& name) {
-    return !name.empty() && name.size() < CFilePackage::kNameBytes &&
-           name.find('\0') == std::string::npos;
+    if (name.empty() || name.size() >= CFilePackage::kNameBytes) {
+        return false;
+    }
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CFilePackageWriter::Add(const std::string& name, const std::vector<uint8_t>& data) {
@@ -74,11 +89,12 @@ bool CFilePackageWriter::Add(const std::string& name, const std::vector<uint8_t>
             return false;
         }
     }
-    // Head, index and data must all stay addressable by int32 offsets, with room for the
-    // seal's trailer.
+    // What the reader takes: at most kMaxEntries entries in a payload of at most
+    // kMaxFileBytes (which the int32 offsets address easily).
     const size_t indexBytes = (entries_.size() + 1) * sizeof(CFilePackage::FileIndex);
-    const size_t limit = static_cast<size_t>(INT_MAX) - 16;
-    if (data.size() > limit || dataBytes_ > limit - data.size() ||
+    const size_t limit = CFilePackage::kMaxFileBytes;
+    if (entries_.size() >= static_cast<size_t>(CFilePackage::kMaxEntries) || data.size() > limit ||
+        dataBytes_ > limit - data.size() ||
         sizeof(CFilePackage::Head) + indexBytes > limit - dataBytes_ - data.size()) {
         return false;
     }

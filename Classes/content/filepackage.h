@@ -9,7 +9,10 @@
 //
 // Failure contract: Load() is false for a missing, undecipherable or truncated file, a
 // foreign header, or an entry whose data does not lie inside the payload; the entries read
-// before the failure stay available.
+// before the failure stay available. An archive beyond the caps - a file of more than
+// kMaxFileBytes, a count that is negative, above kMaxEntries or more than the payload has
+// room for - is unreadable: false and no entries. Real archives hold a few dozen entries in
+// well under a megabyte.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,8 @@ public:
     static constexpr int32_t kVersion = 1;
     static constexpr uint32_t kMagic = 0x822a3f09u;
     static constexpr size_t kNameBytes = 32;
+    static constexpr int32_t kMaxEntries = 4096;
+    static constexpr size_t kMaxFileBytes = 32 * 1024 * 1024;
 
     struct Head {
         int32_t version = kVersion;
@@ -63,11 +68,12 @@ static_assert(sizeof(CFilePackage::FileIndex) == 40);
 
 // Collects named entries and produces the archive: the index in the order the entries were
 // added, then each entry's data. Names must be 1 to 31 bytes without a zero byte so that
-// they read back unchanged.
+// they read back unchanged, and without control bytes, so that they are fit to be file
+// names; the archive stays within the reader's caps.
 class CFilePackageWriter {
 public:
     // False (and nothing added) for an unusable name, a name already added, or when the
-    // archive would outgrow the 32-bit offsets.
+    // archive would outgrow the reader's caps.
     bool Add(const std::string& name, const std::vector<uint8_t>& data);
 
     // The plain payload.

@@ -52,6 +52,16 @@ bool CImagePackage::Add(const std::string& name) {
 }
 
 bool CImagePackage::Add(const CFilePackage* package, const std::string& name) {
+    // Archives come from outside: a picture that could never fit is refused before it is
+    // decoded, as Place() would refuse it after.
+    const std::vector<uint8_t>* bytes = package != nullptr ? package->Get(name) : nullptr;
+    int width = 0;
+    int height = 0;
+    if (bytes != nullptr && !IsExist(name) &&
+        engine::Image::ReadSize(bytes->data(), bytes->size(), width, height) &&
+        (width > texWidth_ || height > texHeight_)) {
+        return false;
+    }
     return AddLoaded(name, [&](CImage& image) { return image.Load(package, name, false); });
 }
 
@@ -144,8 +154,8 @@ void CImagePackage::OnGlRestoreChanged(bool /*restored*/) {
     }
 }
 
-CImagePackages::CImagePackages(int width, int height, bool alpha)
-    : width_(width), height_(height), alpha_(alpha) {}
+CImagePackages::CImagePackages(int width, int height, bool alpha, size_t maxPackages)
+    : width_(width), height_(height), alpha_(alpha), maxPackages_(maxPackages) {}
 
 CImagePackages::~CImagePackages() = default;
 
@@ -154,21 +164,29 @@ bool CImagePackages::IsExist(const std::string& name) const {
                        [&](const auto& package) { return package->IsExist(name); });
 }
 
+bool CImagePackages::OpenPackage() {
+    if (maxPackages_ != kNoPackageLimit && packages_.size() >= maxPackages_) {
+        SetErrorNo(RESULT_FULL);
+        return false;
+    }
+    packages_.push_back(std::make_unique<CImagePackage>(width_, height_, alpha_));
+    return true;
+}
+
 template <typename AddTo>
 bool CImagePackages::AddWith(const std::string& name, AddTo add) {
     if (IsExist(name)) {
         return true;
     }
-    if (packages_.empty()) {
-        packages_.push_back(std::make_unique<CImagePackage>(width_, height_, alpha_));
+    if (packages_.empty() && !OpenPackage()) {
+        return false;
     }
     if (add(*packages_.back())) {
         return true;
     }
-    if (packages_.back()->GetErrorNo() != RESULT_FULL) {
+    if (packages_.back()->GetErrorNo() != RESULT_FULL || !OpenPackage()) {
         return false;
     }
-    packages_.push_back(std::make_unique<CImagePackage>(width_, height_, alpha_));
     return add(*packages_.back());
 }
 

@@ -108,8 +108,11 @@ private:
 
 class CImagePackages : public ImagePackageInterface {
 public:
-    // The size and depth of every package it opens.
-    CImagePackages(int width, int height, bool alpha);
+    static constexpr size_t kNoPackageLimit = 0;
+
+    // The size and depth of every package it opens, and how many it may open at most (the
+    // memory it may take for pictures from outside); past them an add fails as RESULT_FULL.
+    CImagePackages(int width, int height, bool alpha, size_t maxPackages = kNoPackageLimit);
     ~CImagePackages() override;
 
     // A name held by any package answers true; a full newest package makes way for a new one.
@@ -126,9 +129,12 @@ public:
 private:
     template <typename AddTo>
     bool AddWith(const std::string& name, AddTo add);
+    // A new, empty package at the end; false (RESULT_FULL) when no more may be opened.
+    bool OpenPackage();
 
     int width_;
     int height_;
     bool alpha_;
+    size_t maxPackages_;
     std::vector<std::unique_ptr<CImagePackage>> packages_;
 };

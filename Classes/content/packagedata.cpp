@@ -35,6 +35,17 @@ std::vector<uint8_t> SealWithContentKey(const std::string& text) {
 int CPackageData::LoadFromFile(const std::string& name, bool builtInOnly, bool readVersion,
                                bool append, bool recount) {
     CIni ini(name);
+    return LoadFromIni(ini, builtInOnly, readVersion, append, recount);
+}
+
+int CPackageData::LoadFromIni(CIni& ini, bool builtInOnly, bool readVersion, bool append,
+                              bool recount) {
+    CSection* packages = ini.GetSection("Package");
+    if (packages != nullptr && packages->Records().size() > static_cast<size_t>(kMaxEntries)) {
+        DUO_LOGW("content", "a package list of %zu records is damaged: more than %d",
+                 packages->Records().size(), kMaxEntries);
+        return 0;
+    }
     if (readVersion) {
         CSection* info = ini.GetSection("Info");
         CRecord* first = info != nullptr ? info->First() : nullptr;
@@ -42,7 +53,6 @@ int CPackageData::LoadFromFile(const std::string& name, bool builtInOnly, bool r
             version_ = first->ToInt("version");
         }
     }
-    CSection* packages = ini.GetSection("Package");
     if (packages == nullptr) {
         return 0;
     }

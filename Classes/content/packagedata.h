@@ -12,8 +12,14 @@
 
 #include "content/packageinfo.h"
 
+class CIni;
+
 class CPackageData {
 public:
+    // No real list comes near this many records (the catalogue offers a few hundred
+    // packages); a list file with more is damaged and reads as no file at all.
+    static constexpr int kMaxEntries = 10000;
+
     CPackageData() = default;
     virtual ~CPackageData() = default;
 
@@ -22,10 +28,13 @@ public:
     // takes it (a safe name and at least one level) and, with builtInOnly, it is built-in.
     // With readVersion, the first "Info" record's version replaces the list version. With
     // append the accepted records go to the end, otherwise together to the front in file
-    // order. Entries already listed are not compared. A missing or damaged file adds
-    // nothing.
+    // order. Entries already listed are not compared. A missing or damaged file, or one
+    // whose "Package" section has more than kMaxEntries records, adds nothing and leaves the
+    // version.
     int LoadFromFile(const std::string& name, bool builtInOnly, bool readVersion, bool append,
                      bool recount);
+    // The same for a list already parsed.
+    int LoadFromIni(CIni& ini, bool builtInOnly, bool readVersion, bool append, bool recount);
     // Writes the downloaded entries (not inner, not built-in) as a sealed list file
     // name + ".cpt", replacing the old file only once the new one is complete. False when
     // it could not be written; the old file then stays and the list is unchanged.

@@ -3,6 +3,7 @@
 #include "app/enviroment.h"
 #include "app/serverconfig.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
 
 namespace {
 std::string StorageDir() {
@@ -36,6 +37,16 @@ void CRemotePackageData::Load() {
         const std::string part = StorageDir() + "Info/remotepackage" + std::to_string(k) + ".txt";
         if (LoadFromFile(part, false, true, false, false) == 0) {
             break;
+        }
+        if (k > kMaxParts || Size() > kMaxEntries) {
+            // Damaged as a whole: what was read of it must not stand in for the catalogue.
+            DUO_LOGW("content",
+                     "the downloaded catalogue is damaged: more than %d parts or %d "
+                     "entries",
+                     kMaxParts, kMaxEntries);
+            Reset();
+            LoadFromFile(kCatalogue, false, true, true, false);
+            return;
         }
     }
     LoadFromFile(kCatalogue, true, false, true, false);

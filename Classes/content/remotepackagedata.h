@@ -24,6 +24,10 @@ public:
     static constexpr float kCheckInterval = 60.0f;
     // A request is repeated once more than this many seconds have passed.
     static constexpr int64_t kRequestPeriod = 86400;
+    // A downloaded catalogue of more files ("remotepackage.txt" and its further parts), or
+    // of more than kMaxEntries entries over all of them, is damaged: the shipped catalogue
+    // is used alone, as when the download is unreadable. Real catalogues have one or two.
+    static constexpr int kMaxParts = 64;
 
     static CRemotePackageData& Instance();
 

@@ -32,6 +32,11 @@ bool IsStoreIdByte(char c) {
            c == '_' || c == '-';
 }
 
+std::unique_ptr<CImagePackages> MakeIconsPack() {
+    return std::make_unique<CImagePackages>(kIconsTexture, kIconsTexture, true,
+                                            CStartScene::kMaxIconTextures);
+}
+
 FeatredItemInfo InfoOf(const CRecord& record) {
     return {record.ToString("icon"), record.ToString("name"), record.ToString("info"),
             record.ToString("appid")};
@@ -40,8 +45,7 @@ FeatredItemInfo InfoOf(const CRecord& record) {
 }  // namespace
 
 CStartScene::CStartScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, false, true, false),
-      iconsPack_(std::make_unique<CImagePackages>(kIconsTexture, kIconsTexture, true)) {
+    : CBaseScene(callback, kBackground, false, true, false), iconsPack_(MakeIconsPack()) {
     engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile(kSheet, kSheetTexture);
     BuildWindow();
     CStartItem* startItem = CStartItem::Create([this](engine::Ref* sender) { OnStart(sender); });
@@ -146,7 +150,7 @@ void CStartScene::ClearLists() {
     pageCount_ = 0;
     curPage_ = 0;
     // Pictures of an archive given up on must not stand in for the next one's.
-    iconsPack_ = std::make_unique<CImagePackages>(kIconsTexture, kIconsTexture, true);
+    iconsPack_ = MakeIconsPack();
 }
 
 int CStartScene::Init(const std::string& dir, int* version) {
@@ -162,7 +166,7 @@ int CStartScene::Init(const std::string& dir, int* version) {
         }
     }
     CSection* games = list.GetSection("Games");
-    if (games == nullptr) {
+    if (games == nullptr || games->Records().size() > kMaxGames) {
         return 0;
     }
     for (const CRecord& record : games->Records()) {

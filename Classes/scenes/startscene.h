@@ -47,6 +47,11 @@ public:
     static constexpr const char* kSheet = "start_game.plist.cpt";
     static constexpr const char* kSheetTexture = "start_game.png.cpt";
     static constexpr const char* kArchive = "startitems.pkg";
+    // A list of more games than this is damaged and the built-in one is used instead; real
+    // lists hold a few dozen. The icons of one list fill at most kMaxIconTextures textures
+    // of 512 x 512 (a megabyte each); icons past them cannot be made and are left out.
+    static constexpr size_t kMaxGames = 128;
+    static constexpr size_t kMaxIconTextures = 8;
     static constexpr int kIconsPerPage = 4;
     static constexpr float kIconSpacing = 155.0f;
     static constexpr float kPageWidth = 620.0f;

@@ -8,15 +8,15 @@
 
 namespace {
 
-// The whole file as the platform reads it; empty when it is missing, unreadable or too
-// large for a stream. Missing files are expected (a first run has no save), so they are
-// not reported.
-std::vector<uint8_t> ReadWhole(const std::string& name) {
+// The whole file as the platform reads it; empty when it is missing, unreadable or larger
+// than maxBytes. Missing files are expected (a first run has no save), so they are not
+// reported.
+std::vector<uint8_t> ReadWhole(const std::string& name, size_t maxBytes) {
     auto& files = engine::FileUtils::Instance();
     if (!files.IsFileExist(name)) {
         return {};
     }
-    std::vector<uint8_t> data = files.GetDataFromFile(name);
+    std::vector<uint8_t> data = files.GetDataFromFile(name, maxBytes);
     if (data.size() > static_cast<size_t>(INT_MAX)) {
         return {};
     }
@@ -33,8 +33,8 @@ std::vector<uint8_t> KeyOrDefault(const void* key, unsigned len) {
 
 }  // namespace
 
-IFStream::IFStream(const std::string& name) {
-    const std::vector<uint8_t> data = ReadWhole(name);
+IFStream::IFStream(const std::string& name, size_t maxBytes) {
+    const std::vector<uint8_t> data = ReadWhole(name, maxBytes);
     if (!data.empty()) {
         Write(data.data(), static_cast<int>(data.size()));
         Beg();
@@ -55,8 +55,8 @@ bool OFStream::Close() {
     return fund::WriteFileAtomically(name_, GetBuf(), static_cast<size_t>(Size()));
 }
 
-IFileStream::IFileStream(const std::string& name, const void* key, unsigned len) {
-    std::vector<uint8_t> data = ReadWhole(name);
+IFileStream::IFileStream(const std::string& name, const void* key, unsigned len, size_t maxBytes) {
+    std::vector<uint8_t> data = ReadWhole(name, maxBytes);
     if (data.empty()) {
         return;
     }

@@ -12,15 +12,20 @@
 // old file untouched and says nothing from its destructor; Close() reports it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "storage/memorystream.h"
 
+// Readers take at most maxBytes from the file (as stored, before deciphering): a larger
+// file is treated as unreadable and not read at all.
+constexpr size_t kStreamReadLimit = 64 * 1024 * 1024;
+
 class IFStream : public MemoryStream {
 public:
-    explicit IFStream(const std::string& name);
+    explicit IFStream(const std::string& name, size_t maxBytes = kStreamReadLimit);
 };
 
 class OFStream : public MemoryStream {
@@ -44,7 +49,8 @@ private:
 // the moment the file is read or written.
 class IFileStream : public MemoryStream {
 public:
-    IFileStream(const std::string& name, const void* key, unsigned len);
+    IFileStream(const std::string& name, const void* key, unsigned len,
+                size_t maxBytes = kStreamReadLimit);
 };
 
 class OFileStream : public MemoryStream {

@@ -1,7 +1,9 @@
 #include "storage/ini.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "engine/FileUtils.h"
 
@@ -137,7 +139,9 @@ CIni::CIni(const std::string& name) {
     if (path.empty() || !files.IsFileExist(path)) {
         return;
     }
-    const std::vector<uint8_t> data = files.GetDataFromFile(path);
+    // The seal adds at most 10 bytes to the text.
+    constexpr size_t kSealBytes = 16;
+    const std::vector<uint8_t> data = files.GetDataFromFile(path, kMaxTextBytes + kSealBytes);
     if (!data.empty() && data.size() <= static_cast<size_t>(INT_MAX)) {
         Load(data.data(), static_cast<int>(data.size()));
     }
@@ -148,13 +152,33 @@ void CIni::Load(const void* data, int len) {
         return;
     }
     const auto* bytes = static_cast<const char*>(data);
-    const std::string text(bytes, ::strnlen(bytes, static_cast<size_t>(len)));
+    const size_t size = ::strnlen(bytes, static_cast<size_t>(len));
+    if (size > kMaxTextBytes) {
+        return;
+    }
+    const std::string_view text(bytes, size);
+    std::map<std::string, CSection> found;
     CSection working;
-    for (const std::string& line : SplitNonEmpty(text, '\n')) {
-        if (!working.AddLine(line)) {
-            sections_[working.GetName()] = working;
-            working.Clear();
+    size_t records = 0;
+    // Lines as SplitNonEmpty gives them, walked in place so that a text of many short lines
+    // costs no list of all of them.
+    for (size_t start = 0; start < text.size();) {
+        const size_t stop = std::min(text.find('\n', start), text.size());
+        if (stop > start) {
+            const size_t before = working.Records().size();
+            if (!working.AddLine(fund::Trim(std::string(text.substr(start, stop - start))))) {
+                records += working.Records().size();
+                found[working.GetName()] = std::move(working);
+                working.Clear();
+            } else if (working.Records().size() > before &&
+                       records + working.Records().size() > kMaxRecords) {
+                return;
+            }
         }
+        start = stop + 1;
+    }
+    for (auto& [sectionName, section] : found) {
+        sections_[sectionName] = std::move(section);
     }
 }
 

@@ -8,8 +8,14 @@
 // file order, CRecord one line's key=value pairs. There are no errors: malformed lines are
 // ignored, an unclosed section is dropped, text outside sections reads as a comment, and
 // an unreadable file gives a CIni without sections. A CIni is a value its user owns.
+//
+// Caps: a text of more than kMaxTextBytes, or with more than kMaxRecords records over all
+// its sections, is damaged and reads as no sections at all. The largest real texts (a
+// level file of 128 levels, a catalogue of a few hundred packages) are around 100 KB and
+// 2,000 records; a list's own cap (CPackageData::kMaxEntries) lies below kMaxRecords.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -63,6 +69,9 @@ private:
 
 class CIni {
 public:
+    static constexpr size_t kMaxTextBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxRecords = 20000;
+
     CIni() = default;
     // Reads the content file name + ".cpt" (deciphered by the file layer). A name starting
     // with "/" or with ":" as its second character is a path; any other is looked up among
@@ -82,7 +91,7 @@ public:
     }
 
     // Parses the text (up to its first zero byte); sections found replace those of the
-    // same name.
+    // same name. A text beyond the caps changes nothing.
     void Load(const void* data, int len);
 
     // The section of that name, or null.

@@ -213,4 +213,16 @@ TEST_F(ImagePackageTest, CollectionOpensANewPackageOnlyWhenTheLastIsFull) {
     EXPECT_EQ(packages.GetPackageCount(), 2u);
 }
 
+// A collection given a limit opens no more packages than that: the memory pictures from
+// outside may take stays bounded, and an add past it fails as full.
+TEST_F(ImagePackageTest, CollectionWithALimitOpensNoMorePackages) {
+    CImagePackages packages(64, 64, false, 2);
+    EXPECT_TRUE(packages.Add(Numbered(64, 64, 0)));
+    EXPECT_TRUE(packages.Add(Numbered(64, 64, 1)));
+    EXPECT_FALSE(packages.Add(Numbered(64, 64, 2)));
+    EXPECT_EQ(packages.GetErrorNo(), ImagePackageInterface::RESULT_FULL);
+    EXPECT_EQ(packages.GetPackageCount(), 2u);
+    EXPECT_TRUE(packages.Add(Numbered(64, 64, 0))) << "already held";
+}
+
 }  // namespace

@@ -95,6 +95,23 @@ TEST_F(PackageDataTest, OnlyUsableRecordsAreAcceptedAndBuiltInOnlyFiltersByLocat
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Counted"}));
 }
 
+// A list of more records than any real one is damaged: nothing of it is taken, not even its
+// version. At the cap it reads whole.
+TEST_F(PackageDataTest, AListBeyondTheEntryCapReadsAsDamaged) {
+    std::string records;
+    for (int i = 0; i < CPackageData::kMaxEntries; ++i) {
+        records += "  name=P" + std::to_string(i) + ",count=3\n";
+    }
+    WriteList("full", List(records, "Info {\n  version=4\n}\n"));
+    WriteList("over", List(records + "  name=More,count=3\n", "Info {\n  version=5\n}\n"));
+    EXPECT_EQ(list.LoadFromFile(ListPath("full"), false, true, true, false),
+              CPackageData::kMaxEntries);
+    EXPECT_EQ(list.GetVersion(), 4);
+    EXPECT_EQ(list.LoadFromFile(ListPath("over"), false, true, true, false), 0);
+    EXPECT_EQ(list.GetVersion(), 4);
+    EXPECT_EQ(list.Size(), CPackageData::kMaxEntries);
+}
+
 TEST_F(PackageDataTest, FindGetResultAddAndDelWorkByName) {
     list.Add(Package("A", "sd", 1));
     list.Add(Package("B", "sd", 1));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,42 @@ TEST_F(RemotePackageDataTest, TheHighestPartComesFirstThenTheRestThenTheShippedB
     EXPECT_EQ(NamesOf(catalogue), (Names{"D", "C", "A", "B", "Shipped"}));
     EXPECT_EQ(catalogue.GetVersion(), 8);
     EXPECT_EQ(host.Texts("@download@"), (Names{Request(8)}));
+}
+
+// A downloaded catalogue beyond its caps - more parts, or more entries over all parts, than
+// any real one - is damaged, and the shipped catalogue is used alone.
+TEST_F(RemotePackageDataTest, ADownloadedCatalogueBeyondItsCapsGivesWayToTheShippedOne) {
+    struct Case {
+        int parts;
+        int entriesPerPart;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {CRemotePackageData::kMaxParts, 1, false},
+        {CRemotePackageData::kMaxParts + 1, 1, true},
+        {2, CPackageData::kMaxEntries / 2, false},
+        {3, CPackageData::kMaxEntries / 2, true},
+    };
+    for (const Case& c : cases) {
+        for (int k = 1; k <= c.parts; ++k) {
+            std::string records;
+            for (int i = 0; i < c.entriesPerPart; ++i) {
+                records += "  name=P" + std::to_string(k) + "_" + std::to_string(i) + ",count=9\n";
+            }
+            const std::string name =
+                k == 1 ? "remotepackage.txt" : "remotepackage" + std::to_string(k) + ".txt";
+            WriteStored(name, Catalogue(10, records));
+        }
+        CRemotePackageData catalogue;
+        if (c.damaged) {
+            EXPECT_EQ(NamesOf(catalogue), (Names{"Shipped", "Offered"})) << c.parts;
+            EXPECT_EQ(catalogue.GetVersion(), 3);
+        } else {
+            EXPECT_EQ(catalogue.Size(), c.parts * c.entriesPerPart + 1) << c.parts;
+            EXPECT_EQ(catalogue.GetVersion(), 10);
+        }
+        std::filesystem::remove_all(files.Storage() + "Info");
+    }
 }
 
 TEST_F(RemotePackageDataTest, AnUpdateIsReloadedAndAskedAgainUntilTheVersionHolds) {

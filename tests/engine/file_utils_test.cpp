@@ -1,6 +1,8 @@
 #include "engine/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,22 @@ TEST_F(FileUtilsTest, AbsoluteNamesAreUsedUnchanged) {
     const std::string absent = (root_ / "nope.bin").string();
     EXPECT_EQ(files.FullPathForFilename(absent), absent);
     EXPECT_TRUE(files.GetDataFromFile(absent).empty());
+}
+
+// Only regular files are read, never more than the caller's cap: a folder, a device or a
+// FIFO without a writer reads as empty at once (an alarm ends the test if it would wait).
+TEST_F(FileUtilsTest, ReadsOnlyRegularFilesWithinTheCap) {
+    auto& files = engine::FileUtils::Instance();
+    Write(root_ / "ten.bin", "0123456789");
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    ::alarm(20);
+    EXPECT_EQ(files.GetDataFromFile((root_ / "ten.bin").string(), 10).size(), 10u);
+    EXPECT_TRUE(files.GetDataFromFile((root_ / "ten.bin").string(), 9).empty());
+    EXPECT_TRUE(files.GetDataFromFile("ten.bin", 9).empty());
+    EXPECT_TRUE(files.GetDataFromFile((root_ / "fifo").string()).empty());
+    EXPECT_TRUE(files.GetDataFromFile(root_.string()).empty());
+    EXPECT_TRUE(files.GetDataFromFile("/dev/zero").empty());
+    ::alarm(0);
 }
 
 TEST_F(FileUtilsTest, EveryWholeFileReadPassesTheHook) {

@@ -170,6 +170,21 @@ TEST_F(StartSceneTest, ADownloadedListWithoutUsableIconsFallsBackToTheBuiltInOne
     }
 }
 
+// A list of more games than any real one is damaged: the built-in list is shown instead.
+TEST_F(StartSceneTest, ADownloadedListBeyondTheGameCapFallsBackToTheBuiltInOne) {
+    std::vector<FeatredItemInfo> games;
+    for (int i = 0; i <= static_cast<int>(CStartScene::kMaxGames); ++i) {
+        games.push_back(Game(i));
+    }
+    WriteArchive(MoreDir(), games, 5);
+    CStartScene* scene = Show<CStartScene>();
+    CIni list(&builtIn_, "zzz.txt");
+    EXPECT_EQ(scene->GetIcons().size(), list.GetSection("Games")->Records().size());
+    for (const CIconWithLabel* icon : scene->GetIcons()) {
+        EXPECT_NE(icon->GetData(), AppId(0));
+    }
+}
+
 TEST_F(StartSceneTest, WithNoUsableListTheStripStaysEmpty) {
     duo_test::WriteBytes(MoreDir() + "startitems.pkg", {1, 2, 3});
     // The test's own resources come first: a damaged built-in list shadows the build's.

@@ -133,15 +133,29 @@ TEST(FilePackageTest, BadEntriesEndTheLoadAndKeepTheEarlierOnes) {
     }
 }
 
-TEST(FilePackageTest, CountBeyondThePayloadEndsAtTheFirstMissingIndex) {
-    Payload payload(INT32_MAX);
-    payload.Index(12 + 40, 2, "only").Data("ok");
-    CFilePackage package;
-    EXPECT_FALSE(Load(package, payload));
-    EXPECT_EQ(Text(package.Get("only")), "ok");
-    // A negative count holds no entries at all.
-    EXPECT_TRUE(Load(package, Payload(-5)));
-    EXPECT_TRUE(package.Files().empty());
+// A count that is negative (0xFFFFFFFF is -1), beyond the cap, or larger than the payload
+// has room for makes the archive unreadable: false and no entries, not even those whose
+// index fits.
+TEST(FilePackageTest, AnImpossibleCountMakesTheArchiveUnreadable) {
+    for (const int32_t count : {-1, -5, INT32_MIN, 2, INT32_MAX}) {
+        Payload payload(count);
+        payload.Index(12 + 40, 2, "only").Data("ok");
+        CFilePackage package;
+        EXPECT_FALSE(Load(package, payload)) << count;
+        EXPECT_TRUE(package.Files().empty()) << count;
+    }
+    for (const int32_t count : {CFilePackage::kMaxEntries, CFilePackage::kMaxEntries + 1}) {
+        Payload payload(count);
+        const int32_t data = 12 + 40 * count;
+        for (int32_t k = 0; k < count; ++k) {
+            payload.Index(data, 1, std::to_string(k) + ".png");
+        }
+        payload.Data("x");
+        CFilePackage package;
+        EXPECT_EQ(Load(package, payload), count == CFilePackage::kMaxEntries) << count;
+        EXPECT_EQ(package.Files().size(),
+                  count == CFilePackage::kMaxEntries ? static_cast<size_t>(count) : 0u);
+    }
 }
 
 TEST(FilePackageTest, ForeignHeadersLoadNothing) {
@@ -172,6 +186,9 @@ TEST(FilePackageWriterTest, RefusesUnusableNames) {
     EXPECT_FALSE(writer.Add(std::string(32, 'y'), {}));
     EXPECT_FALSE(writer.Add("", {}));
     EXPECT_FALSE(writer.Add(std::string("a\0b", 3), {}));
+    for (const char* name : {"line\nbreak", "\x1b[2J", "tab\tname", "del\x7f", "\x01"}) {
+        EXPECT_FALSE(writer.Add(name, {})) << name;
+    }
     EXPECT_FALSE(writer.Add(std::string(31, 'x'), {1}));
 }
 

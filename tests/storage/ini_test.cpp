@@ -133,6 +133,30 @@ struct FakePackage {
     }
 };
 
+// A text beyond the caps is damaged: nothing of it is read, and a text at the caps reads.
+TEST(IniTest, TextsBeyondTheCapsReadAsNoSections) {
+    std::string records;
+    for (size_t i = 0; i < CIni::kMaxRecords; ++i) {
+        records += "a=1\n";
+    }
+    EXPECT_EQ(Parse("S {\n" + records + "}\n").GetSection("S")->Records().size(),
+              CIni::kMaxRecords);
+    EXPECT_TRUE(Parse("S {\n" + records + "a=1\n}\n").Sections().empty());
+    // Records count together over all sections, closed or not.
+    EXPECT_TRUE(Parse("S {\n" + records + "}\nT {\na=1\n").Sections().empty());
+
+    const std::string frame = "S {\na=\n}\n";
+    const std::string fits(CIni::kMaxTextBytes - frame.size(), 'x');
+    EXPECT_NE(Parse("S {\na=" + fits + "\n}\n").GetSection("S"), nullptr);
+    EXPECT_TRUE(Parse("S {\na=" + fits + "x\n}\n").Sections().empty());
+
+    // A damaged text leaves what an earlier one gave.
+    CIni ini = Parse("Kept {\nk=1\n}\n");
+    const std::string tooMany = "Kept {\n" + records + "a=1\n}\n";
+    ini.Load(tooMany.data(), static_cast<int>(tooMany.size()));
+    EXPECT_EQ(Describe(ini), "Kept: k=1\n");
+}
+
 TEST(IniTest, ReadsAnArchiveEntryByItsExactName) {
     FakePackage package;
     EXPECT_NE(CIni(&package, "items.txt").GetSection("A"), nullptr);

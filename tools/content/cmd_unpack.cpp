@@ -12,10 +12,12 @@ namespace {
 
 constexpr const char* kUsage = "unpack PKG DIR";
 
-// Archive names come from outside: only plain names stay inside DIR.
+// Archive names come from outside: only names the writer could have written (which ended
+// with a zero byte inside their field and hold no control byte) and that are plain, so that
+// they stay inside DIR.
 bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return CFilePackageWriter::IsValidName(name) && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 int Unpack(const std::vector<std::string>& args) {
@@ -23,7 +25,8 @@ int Unpack(const std::vector<std::string>& args) {
         std::printf(
             "usage: duo-content %s\n\nExtracts every entry of the sealed file-package archive "
             "PKG into DIR (created\nwhen missing). A damaged archive, or one with an entry "
-            "name that is not a\nplain file name, extracts nothing.\n",
+            "name that is not a\nplain file name of 1 to 31 bytes without control bytes, "
+            "extracts nothing.\n",
             kUsage);
         return 0;
     }
