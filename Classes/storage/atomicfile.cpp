@@ -1,6 +1,7 @@
 #include "storage/atomicfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,41 @@ Sweeps& TheSweeps() {
     return sweeps;
 }
 
+// A live writer holds its temporary locked from just after creating it until it is renamed;
+// one that died holds nothing. So a temporary that can be locked is nobody's any more.
+bool RemoveIfUnlocked(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// Creates and locks a temporary beside path; -1 when none can be made. A sweep of another
+// process may remove it between the two steps, which the lock then shows: try again.
+int CreateLockedTemporary(const std::string& path, std::vector<char>& name) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string pattern = path + kTemporaryMark + std::string(kRandomPart, 'X');
+        name.assign(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return -1;
+        }
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool IsTemporaryName(const std::string& fileName) {
@@ -103,12 +139,12 @@ int RemoveStaleTemporaries(const std::string& folder, std::filesystem::file_time
     int removed = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
-        if (!IsTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError) ||
-            it->is_symlink(entryError)) {
+        if (!IsTemporaryName(it->path().filename().string()) || it->is_symlink(entryError) ||
+            !it->is_regular_file(entryError)) {
             continue;
         }
         const fs::file_time_type written = fs::last_write_time(it->path(), entryError);
-        if (!entryError && written < olderThan && fs::remove(it->path(), entryError)) {
+        if (!entryError && written < olderThan && RemoveIfUnlocked(it->path().string())) {
             ++removed;
         }
     }
@@ -143,10 +179,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     }
     const std::string folder = FolderOf(path);
     RemoveStaleTemporariesOnce(folder);
-    std::string pattern = path + kTemporaryMark + std::string(kRandomPart, 'X');
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    std::vector<char> name;
+    const int fd = CreateLockedTemporary(path, name);
     if (fd < 0) {
         DUO_LOGD("storage", "cannot create a temporary beside %s: %s", path.c_str(),
                  std::strerror(errno));
@@ -163,18 +197,19 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     }
     if (ok) {
         Reached(WriteStep::Synced);
+        // Renamed while still open, so that the lock covers the temporary to its end.
+        ok = ::rename(name.data(), path.c_str()) == 0;
     }
-    ok = (::close(fd) == 0) && ok;
     if (ok) {
-        Reached(WriteStep::Closed);
-    }
-    if (ok && ::rename(name.data(), path.c_str()) == 0) {
         Reached(WriteStep::Renamed);
+        ::close(fd);
+        Reached(WriteStep::Closed);
         SyncFolder(folder);
         return true;
     }
     DUO_LOGD("storage", "writing %s failed: %s", path.c_str(), std::strerror(errno));
     ::unlink(name.data());
+    ::close(fd);
     return false;
 }
 

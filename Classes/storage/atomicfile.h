@@ -6,8 +6,9 @@
 // A process killed midway leaves its temporary behind (the target + ".tmp." + six letters
 // or digits). So that they cannot pile up, a process's first crash-safe write into a folder
 // first removes the temporaries of that pattern there that are older than the process's
-// first crash-safe write: they were left by an earlier run, and this process has none in
-// that folder yet. Nothing else in a folder is ever touched.
+// first crash-safe write and that no live writer holds: a writer keeps its temporary
+// locked (flock) until it is renamed, so another process writing into the same folder at
+// the same moment keeps its own. Nothing else in a folder is ever touched.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +26,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
 // True for a file name of this writer's temporaries: a name, ".tmp.", six letters or digits.
 bool IsTemporaryName(const std::string& fileName);
 
-// Removes the regular files in folder (not below it) whose names are temporaries and that
-// were last written before olderThan; returns how many went.
+// Removes the regular files in folder (not below it) whose names are temporaries, that were
+// last written before olderThan and that no writer holds locked; returns how many went.
 int RemoveStaleTemporaries(const std::string& folder, std::filesystem::file_time_type olderThan);
 
 // The clean-up the first write into a folder does, once per process and folder; the game
@@ -34,8 +35,8 @@ int RemoveStaleTemporaries(const std::string& folder, std::filesystem::file_time
 void RemoveStaleTemporariesOnce(const std::string& folder);
 
 // The steps of a write, for tests that stop a writer at a chosen point: the temporary was
-// created, all bytes were written to it, flushed to disk, closed, renamed over the target.
-enum class WriteStep { Created, Written, Synced, Closed, Renamed };
+// created, all bytes were written to it, flushed to disk, renamed over the target, closed.
+enum class WriteStep { Created, Written, Synced, Renamed, Closed };
 using WriteStepHook = void (*)(WriteStep step);
 // Called after each step of every later write; null (the default) for none.
 void SetWriteStepHook(WriteStepHook hook);

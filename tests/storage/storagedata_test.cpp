@@ -185,7 +185,7 @@ size_t TemporariesIn(const std::string& folder) {
 TEST_F(StorageDataTest, AKillAtEveryStepOfASaveLeavesALoadableSaveAndNoPileOfTemporaries) {
     using fund::WriteStep;
     const WriteStep steps[] = {WriteStep::Created, WriteStep::Written, WriteStep::Synced,
-                               WriteStep::Closed, WriteStep::Renamed};
+                               WriteStep::Renamed, WriteStep::Closed};
     data().gameData.xp = 1;
     data().statistics.playTime = 1;
     ASSERT_TRUE(data().Save());
