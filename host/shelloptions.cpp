@@ -7,6 +7,7 @@
 
 #include "app/serverconfig.h"
 #include "printable.h"
+#include "serverurl.h"
 
 namespace host {
 
@@ -131,11 +132,14 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
             if (!value(text)) {
                 return false;
             }
-            if (!CServerConfig::IsHttpUrl(text)) {
-                error = arg + " wants an http:// or https:// address, not " + Quoted(text);
+            std::string normalised;
+            std::string problem;
+            if (!NormaliseServerUrl(text, normalised, problem)) {
+                error = arg + " wants an http:// or https:// address (" + problem + "), not " +
+                        Quoted(text);
                 return false;
             }
-            (arg == "--server" ? options.serverBase : options.webRoot) = text;
+            (arg == "--server" ? options.serverBase : options.webRoot) = normalised;
         } else if (arg == "--clock") {
             double seconds = 0.0;
             if (!value(text)) {

@@ -20,8 +20,9 @@ struct ShellOptions {
     std::string scriptFile;
     std::string screenshotsDir;
     std::optional<double> clock;  // a fixed "now" in seconds since the epoch
-    std::string serverBase;       // the catalogue server's base address; empty: the build's
-    std::string webRoot;          // the web server's root address; empty: the build's
+    std::string serverBase;       // the catalogue server's base address, normalised (ending
+                                  // with "/"); empty: the build's
+    std::string webRoot;          // the web server's root address, likewise
 };
 
 // The usage text printed by --help.

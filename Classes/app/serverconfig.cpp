@@ -89,6 +89,23 @@ bool CServerConfig::SetContentType(const std::string& type) {
 
 std::string CServerConfig::GetCommonQuery() const {
     const CEnviroment& env = CEnviroment::Instance();
-    return "app=" + env.GetPackageName() + "&scale=" + std::to_string(env.GetScale()) +
-           "&os=android&type=" + contentType_;
+    return "app=" + EncodeQueryValue(env.GetPackageName()) +
+           "&scale=" + std::to_string(env.GetScale()) + "&os=android&type=" + contentType_;
+}
+
+std::string CServerConfig::EncodeQueryValue(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(value.size());
+    for (const char c : value) {
+        if (IsIdentifierChar(c) || c == '~') {
+            encoded += c;
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            encoded += '%';
+            encoded += kHex[b >> 4];
+            encoded += kHex[b & 0x0F];
+        }
+    }
+    return encoded;
 }

@@ -27,9 +27,13 @@ public:
     // Back to the build settings.
     void Reset();
 
-    // The query every server request carries: "app=" package name, "&scale=" screen scale,
-    // "&os=android", "&type=" content type.
+    // The query every server request carries: "app=" package name (encoded as a query
+    // value), "&scale=" screen scale, "&os=android", "&type=" content type.
     std::string GetCommonQuery() const;
+
+    // The text as a query value: letters, digits and "-", ".", "_", "~" as they are, every
+    // other byte as "%" and two upper-case hex digits.
+    static std::string EncodeQueryValue(const std::string& value);
 
     // True for "http://host..." or "https://host..." with a host part and no blank, control
     // byte or "," anywhere.

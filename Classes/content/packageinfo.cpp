@@ -72,8 +72,9 @@ std::string PackageInfo::GetUrl() const {
     if (!url.empty()) {
         return url;
     }
-    return CServerConfig::Instance().GetServerBase() + "file.php?name=" + name + "&" +
-           CServerConfig::Instance().GetCommonQuery();
+    const CServerConfig& server = CServerConfig::Instance();
+    return server.GetServerBase() + "file.php?name=" + CServerConfig::EncodeQueryValue(name) + "&" +
+           server.GetCommonQuery();
 }
 
 std::string PackageInfo::ToText() const {
@@ -82,7 +83,7 @@ std::string PackageInfo::ToText() const {
 }
 
 bool PackageInfo::IsSafeName(const std::string& text) {
-    if (text.empty() || text == "." || text == "..") {
+    if (text.empty() || text.size() > kMaxNameBytes || text == "." || text == "..") {
         return false;
     }
     static constexpr std::string_view kForbidden = "/\\?&#%=";

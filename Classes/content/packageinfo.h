@@ -8,6 +8,7 @@
 // other location: in the private storage directory).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct PackageInfo {
     // The progress file holds this many levels, so no package has more.
     static constexpr int32_t kMaxLevels = 128;
     static constexpr const char* kBuiltInLocation = "memory";
+    // Real names are a few words; a longer one is refused with the other unsafe names.
+    static constexpr size_t kMaxNameBytes = 64;
 
     int32_t version = 0;
     int32_t id = 0;
@@ -46,7 +49,8 @@ struct PackageInfo {
     std::string GetTitle() const;
     // The progress file.
     std::string GetRecordFile() const;
-    // The url field, or the default address on the catalogue server.
+    // The url field, or the default address on the catalogue server (with the name
+    // percent-encoded as a query value).
     std::string GetUrl() const;
 
     // The record's line in a package list: a tab, then id, name, count, version, location
@@ -69,7 +73,7 @@ struct PackageInfo {
 
     // A name from a downloaded list becomes a folder name, an archive name and part of a
     // request address, so it must not be able to leave the storage directory or change
-    // an address's structure: not empty, not "." or "..", and no "/", "\", control byte,
-    // "?", "&", "#", "%" or "=". "@" and blanks are fine.
+    // an address's structure: 1 to kMaxNameBytes bytes, not "." or "..", and no "/", "\",
+    // control byte, "?", "&", "#", "%" or "=". "@" and blanks are fine.
     static bool IsSafeName(const std::string& name);
 };

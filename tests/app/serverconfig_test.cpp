@@ -53,4 +53,18 @@ TEST_F(ServerConfigTest, TheCommonQueryNamesAppScaleOsAndType) {
                   "&os=android&type=spot");
 }
 
+TEST_F(ServerConfigTest, QueryValuesArePercentEncoded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"org.duoscope.game", "org.duoscope.game"},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"a b", "a%20b"},
+        {"a&b=c#d?e%f/g+h", "a%26b%3Dc%23d%3Fe%25f%2Fg%2Bh"},
+        {"\x01\x7f\xff", "%01%7F%FF"},
+        {"", ""},
+    };
+    for (const auto& [value, encoded] : cases) {
+        EXPECT_EQ(CServerConfig::EncodeQueryValue(value), encoded) << value;
+    }
+}
+
 }  // namespace

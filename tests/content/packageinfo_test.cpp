@@ -90,6 +90,27 @@ TEST(PackageInfoTest, TheDefaultAddressAsksTheCatalogueServerWithTheCommonQuery)
     CServerConfig::Instance().Reset();
 }
 
+// The name is a query value: everything but letters, digits and "-._~" is percent-encoded,
+// so a blank, a "+" or a letter outside ASCII cannot change or break the address.
+TEST(PackageInfoTest, TheNameInTheDefaultAddressIsPercentEncoded) {
+    GameFiles files;
+    CServerConfig::Instance().SetServerBase("http://cat.example.org/app/");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Old_Towns", "Old_Towns"},
+        {"Sunny Garden", "Sunny%20Garden"},
+        {"Caf\xc3\xa9", "Caf%C3%A9"},
+        {"a+b;c", "a%2Bb%3Bc"},
+        {"@More~Sets-2.1", "%40More~Sets-2.1"},
+    };
+    for (const auto& [name, encoded] : cases) {
+        const std::string url = Named(name, "").GetUrl();
+        EXPECT_EQ(url.substr(0, url.find("&app=")),
+                  std::string("http://cat.example.org/app/file.php?name=") + encoded)
+            << name;
+    }
+    CServerConfig::Instance().Reset();
+}
+
 TEST(PackageInfoTest, TheTextFormListsTheSixPairsAfterATab) {
     PackageInfo info = Named("Old_Towns", "sd");
     info.id = 7;
@@ -205,6 +226,11 @@ TEST(PackageInfoTest, NamesThatCouldLeaveTheStorageFolderOrBendAnAddressAreRejec
     for (const char* name : unsafe) {
         EXPECT_FALSE(PackageInfo::IsSafeName(name)) << name;
     }
+    // Longer names than any real package's are refused too: they would make long folder
+    // names and addresses.
+    EXPECT_TRUE(PackageInfo::IsSafeName(std::string(PackageInfo::kMaxNameBytes, 'n')));
+    EXPECT_FALSE(PackageInfo::IsSafeName(std::string(PackageInfo::kMaxNameBytes + 1, 'n')));
+    EXPECT_FALSE(PackageInfo::IsSafeName(std::string(100000, 'n')));
     for (const char* name : {"@More Sets", "Old_Towns", "..x", "a..b",
                              "Stra\xc3\x9f"
                              "e"}) {

@@ -83,7 +83,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--server"}, "--server needs a value"},
                       BadArgs{{"--server", "ftp://h/"}, "--server wants an http"},
                       BadArgs{{"--server", "h/duo/"}, "--server wants an http"},
-                      BadArgs{{"--web-root", "http://"}, "--web-root wants"}));
+                      BadArgs{{"--web-root", "http://"}, "--web-root wants"},
+                      BadArgs{{"--server", "http://h:99999/"}, "the port"},
+                      BadArgs{{"--server", "http://h:0/"}, "the port"},
+                      BadArgs{{"--server", "http://[::1/"}, "--server wants an http"},
+                      BadArgs{{"--server", "http://h/%0d%0a"}, "control byte"},
+                      BadArgs{{"--server", "http://h/%7F/"}, "control byte"},
+                      BadArgs{{"--server", "http://h/\x01/"}, "control byte"},
+                      BadArgs{{"--server", "http://h/duo/#x"}, "fragment"},
+                      BadArgs{{"--web-root", "http://user:pw@h/"}, "user information"},
+                      BadArgs{{"--web-root", "http://user@h/"}, "user information"},
+                      BadArgs{{"--server", "http://h/duo/?x=1"}, "query"},
+                      BadArgs{{"--server", "http://h/a b/"}, "--server wants an http"},
+                      BadArgs{{"--server", "http://h/a,b/"}, "--server wants an http"},
+                      BadArgs{{"--server", "http:/h/duo/"}, "--server wants an http"},
+                      BadArgs{{"--server", "http:///h/duo/"}, "--server wants an http"}));
+
+// Schemes and host names are case-insensitive; the address is kept in its normal form.
+TEST(ShellOptionsTest, ServerAddressesAreNormalised) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HTTP://Example.COM:8080/Duo", "http://example.com:8080/Duo/"},
+        {"hTTpS://example.org", "https://example.org/"},
+        {"http://127.0.0.1:9100/duo/", "http://127.0.0.1:9100/duo/"},
+        {"http://[::1]:8765/duoscope/", "http://[::1]:8765/duoscope/"},
+        {"http://h:65535/%41/", "http://h:65535/%41/"},
+    };
+    for (const auto& [given, normal] : cases) {
+        ShellOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--server", given, "--web-root", given}, o, error)) << error;
+        EXPECT_EQ(o.serverBase, normal);
+        EXPECT_EQ(o.webRoot, normal);
+    }
+}
 
 TEST(ShellOptionsTest, ServerAddressesOverrideTheBuildSettingsOnlyWhenGiven) {
     CServerConfig& config = CServerConfig::Instance();
