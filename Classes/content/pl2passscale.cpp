@@ -89,6 +89,23 @@ void NormaliseWeights(ContributionType& c, std::int32_t total) {
     c.Weights[c.Right - c.Left] = 256 - sum;
 }
 
+void ShareByCumulativeRounding(std::span<const double> values, ContributionType& c) {
+    double total = 0.0;
+    for (const double v : values) {
+        total += v;
+    }
+    double cumulative = 0.0;
+    std::int32_t given = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        cumulative += values[i];
+        const auto upTo = i + 1 == values.size()
+                              ? std::int32_t{256}
+                              : static_cast<std::int32_t>(std::lround(cumulative * 256.0 / total));
+        c.Weights[i] = std::max(upTo - given, std::int32_t{0});
+        given += c.Weights[i];
+    }
+}
+
 namespace {
 
 // First and last source pixel with a non-zero weight; first > last when there is none.

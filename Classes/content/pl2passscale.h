@@ -115,6 +115,14 @@ void FreeContributions(LineContribType& contrib);
 // Scales the weights of a position with a positive total to add up to exactly 256: all but the
 // last are (weight * 256) / total, truncated; the last takes the remainder.
 void NormaliseWeights(ContributionType& c, std::int32_t total);
+// Shares 256 among the taps of a position in proportion to their filter values (all >= 0,
+// with a positive sum), for reductions beyond 256 times where every share is below one:
+// tap k takes round(256 * S(k) / S) - round(256 * S(k - 1) / S), S(k) being the sum of the
+// values up to k. The weights add up to exactly 256, none is more than one away from its
+// exact share, and the units are spread over the whole window in proportion to the filter,
+// so the result keeps the filter's mean for anything but fine detail. (Giving the units to
+// the largest fractional shares instead would put them all on the middle 256 taps.)
+void ShareByCumulativeRounding(std::span<const double> values, ContributionType& c);
 // Fills Taps, TapStart and TapWeights from the contributions of a line read from srcLength
 // source pixels.
 void PadContributions(LineContribType& contrib, unsigned srcLength);
@@ -367,18 +375,14 @@ std::int32_t C2PassScale<DataClass>::FixedWeights(ContributionType& c, double ce
 template <class DataClass>
 void C2PassScale<DataClass>::PreciseWeights(ContributionType& c, double center,
                                             double fscale) const {
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(c.Right - c.Left + 1));
     double total = 0.0;
     for (std::int32_t k = c.Left; k <= c.Right; ++k) {
-        total += filter_.Filter(fscale * (center - k));
+        values.push_back(filter_.Filter(fscale * (center - k)));
+        total += values.back();
     }
-    if (!(total > 0.0)) {
-        return;
+    if (total > 0.0) {
+        ShareByCumulativeRounding(values, c);
     }
-    std::int32_t sum = 0;
-    for (std::int32_t k = c.Left; k < c.Right; ++k) {
-        c.Weights[k - c.Left] =
-            static_cast<std::int32_t>(filter_.Filter(fscale * (center - k)) * 256.0 / total);
-        sum += c.Weights[k - c.Left];
-    }
-    c.Weights[c.Right - c.Left] = 256 - sum;
 }

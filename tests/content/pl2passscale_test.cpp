@@ -51,6 +51,78 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{{10, 20, 30, 41, 255, 0}, 3, {15, 36, 128}},  // pairs, rounded
                     RowCase{Bytes(1000, 200), 1, {200}}));  // every 8-bit weight truncates to 0
 
+// The filter's exact weighted mean of a row around output position u, in double precision
+// over the same window the scaler uses.
+double ExactMean(const Bytes& row, int u, int dstWidth) {
+    PLHammingContribDef filter(0.5);
+    const int srcWidth = static_cast<int>(row.size());
+    const double scale = double(dstWidth) / double(srcWidth);
+    const double width = 0.5 / scale;
+    const double center = (u + 0.5) / scale - 0.5;
+    const int window = 2 * static_cast<int>(std::ceil(width)) + 1;
+    int left = std::max(0, static_cast<int>(std::floor(center - width)));
+    int right = std::min(srcWidth - 1, static_cast<int>(std::ceil(center + width)));
+    if (right - left + 1 > window) {
+        ++left;
+    }
+    double sum = 0.0;
+    double total = 0.0;
+    for (int k = left; k <= right; ++k) {
+        const double w = filter.Filter(scale * (center - k));
+        sum += w * row[static_cast<std::size_t>(k)];
+        total += w;
+    }
+    return sum / total;
+}
+
+// Beyond 256 times every 8-bit weight would truncate to 0; the weights taken at full
+// precision must still share the 256 over the whole window, so that the result is the
+// filter's mean rather than a blend piled onto one source pixel or onto the middle. With
+// more taps than units, detail finer than the units' spacing (thin stripes, noise) can only
+// come out within a few levels.
+TEST(ResampleRowTest, ReductionsBeyond256TimesGiveTheFiltersMean) {
+    std::mt19937 rng(300);
+    struct Row {
+        const char* name;
+        double tolerance;
+        std::uint8_t (*value)(int k, int n, std::mt19937& rng);
+    };
+    const Row rows[] = {
+        {"ramp", 1.0, [](int k, int n, std::mt19937&) { return std::uint8_t(255 * k / (n - 1)); }},
+        {"two parts", 1.0,
+         [](int k, int n, std::mt19937&) { return std::uint8_t(k < n / 3 ? 240 : 20); }},
+        {"slow wave", 1.0,
+         [](int k, int n, std::mt19937&) {
+             return std::uint8_t(128 + 100 * std::sin(4 * std::numbers::pi * k / n));
+         }},
+        {"thin stripes", 6.0,
+         [](int k, int, std::mt19937&) { return std::uint8_t(k % 7 == 0 ? 255 : 30); }},
+        {"noise", 6.0,
+         [](int, int, std::mt19937& r) {
+             return std::uint8_t(std::uniform_int_distribution<int>(0, 255)(r));
+         }},
+    };
+    for (const int srcWidth : {257, 300, 513, 1000, 4099}) {
+        for (const Row& row : rows) {
+            Bytes source(static_cast<std::size_t>(srcWidth));
+            for (int k = 0; k < srcWidth; ++k) {
+                source[static_cast<std::size_t>(k)] = row.value(k, srcWidth, rng);
+            }
+            for (const int dstWidth : {1, 2, 3}) {
+                if (srcWidth <= 256 * dstWidth) {
+                    continue;  // the 8-bit weights of the usual path
+                }
+                const Bytes scaled = ScaleGreyRow(source, dstWidth);
+                for (int u = 0; u < dstWidth; ++u) {
+                    EXPECT_NEAR(scaled[static_cast<std::size_t>(u)], ExactMean(source, u, dstWidth),
+                                row.tolerance)
+                        << row.name << ", " << srcWidth << " -> " << dstWidth << " at " << u;
+                }
+            }
+        }
+    }
+}
+
 struct WeightCase {
     unsigned lineLength;
     unsigned srcLength;
