@@ -2,12 +2,8 @@
 // its frames; frames are added by sheet (an XML property list, read through FileUtils and
 // its read hook) or one by one.
 //
-// Sheet format: a "frames" dict from frame name to a dict with "frame" ("{{x,y},{w,h}}",
-// texture pixels, top-left origin, the upright size), "offset" ("{x,y}", the trimmed centre
-// from the original centre, y up), "rotated" (<true/>: stored a quarter turn clockwise),
-// "sourceSize" ("{w,h}"); and a "metadata" dict with "format" (1 or 2) and
-// "textureFileName". A frame whose numbers do not parse, or whose rectangle leaves the
-// texture, is skipped; a sheet that is not a readable property list adds nothing.
+// Sheet format: see SpriteSheet.h. A frame whose numbers do not parse, or whose rectangle
+// leaves the texture, is skipped; a sheet that is not a readable property list adds nothing.
 #pragma once
 
 #include <map>
