@@ -81,6 +81,26 @@ Header PngHeader(const uint8_t* data, size_t size) {
     return {0, BigEndian32(data + 16), BigEndian32(data + 20)};
 }
 
+// Every chunk, from the first to IEND, lies whole inside the bytes. The PNG decoder must not
+// see anything else: its reader ignores a short read at the end of the bytes and reads on
+// through stale memory, for ever on some cut ancillary chunks.
+bool PngChunksAreWhole(const uint8_t* data, size_t size) {
+    constexpr size_t kSignature = 8;
+    constexpr size_t kFrame = 12;  // length, type, CRC
+    size_t pos = kSignature;
+    while (size - pos >= kFrame) {
+        const uint32_t length = BigEndian32(data + pos);
+        if (length > size - pos - kFrame) {
+            return false;
+        }
+        if (std::equal(data + pos + 4, data + pos + 8, "IEND")) {
+            return true;
+        }
+        pos += kFrame + length;
+    }
+    return false;
+}
+
 // Pictures larger than any the game uses are refused before the decoder allocates for them.
 bool IsReasonableSize(const Header& header) {
     constexpr uint32_t kMaxSide = 16384;
@@ -141,7 +161,8 @@ bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba)
         return false;
     }
     const Header header = jpeg ? JpegHeader(data, size) : PngHeader(data, size);
-    if (!IsReasonableSize(header) || (jpeg && jpegAsRgba && header.components == 1)) {
+    if (!IsReasonableSize(header) || (jpeg && jpegAsRgba && header.components == 1) ||
+        (!jpeg && !PngChunksAreWhole(data, size))) {
         return false;
     }
     const int components = header.components;

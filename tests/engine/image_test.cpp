@@ -1,6 +1,7 @@
 #include "engine/Image.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,24 @@ TEST(ImageTest, BadInputLeavesTheImageEmpty) {
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.GetBitsPerPixel(), 0);
     EXPECT_FALSE(image.SaveToFile("/tmp/never-written.png"));
+}
+
+// A PNG whose chunks do not all lie inside the bytes, up to IEND, is refused before the
+// decoder sees it: the decoder reads on past the end of a cut chunk and, on the fuzzer's
+// truncated_trns.png, never stops. An alarm ends the test if a decode would hang.
+TEST(ImageTest, PngsWhoseChunksRunPastTheEndAreRefused) {
+    const std::vector<uint8_t> good = Bytes(Sample("palette.png"));
+    const std::vector<uint8_t> noEnd(good.begin(), good.end() - 12);  // without IEND
+    std::vector<uint8_t> longChunk = good;  // the first chunk after IHDR claims 1 MB
+    longChunk[33] = 0x10;
+    ::alarm(30);
+    Image image;
+    EXPECT_TRUE(image.InitWithImageData(good.data(), good.size()));
+    for (const auto& bytes : {Bytes(Sample("truncated_trns.png")), noEnd, longChunk}) {
+        EXPECT_FALSE(image.InitWithImageData(bytes.data(), bytes.size()));
+        EXPECT_TRUE(image.IsEmpty());
+    }
+    ::alarm(0);
 }
 
 }  // namespace
