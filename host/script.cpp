@@ -208,7 +208,7 @@ bool LineParser::WaitDownloads() {
         amount.pop_back();
     }
     return ToSeconds(amount, step_.seconds) ||
-           Fail("'" + words_[1] + "' is not a time from 0 to " +
+           Fail(Quoted(words_[1]) + " is not a time from 0 to " +
                 std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
 }
 

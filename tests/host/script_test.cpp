@@ -108,6 +108,7 @@ TEST(ScriptTest, MessagesShowTheBadWordsEscapedAndShort) {
         {"tap " + std::string(3000, '7') + " 2",
          "1: '" + std::string(40, '7') + "...' is not a design point"},
         {"tap " + std::string(5000, '7') + " 2", "1: the line is longer than 4096 bytes"},
+        {"wait-downloads \x1d", "1: '\\x1d' is not a time from 0 to 3600 seconds"},
     };
     for (const Case& c : cases) {
         host::Script script;
