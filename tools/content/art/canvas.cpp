@@ -21,15 +21,15 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface_);
 }
 
-tool::Pixmap Canvas::ToPixmap(int channels) const {
+tool::Pixmap Canvas::ToPixmap(int channels, int ox, int oy, int w, int h) const {
     cairo_surface_flush(surface_);
-    tool::Pixmap out(width_, height_, channels);
+    tool::Pixmap out(w, h, channels);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             uint32_t argb;
-            std::memcpy(&argb, data + size_t(y) * stride + size_t(x) * 4, 4);
+            std::memcpy(&argb, data + size_t(oy + y) * stride + size_t(ox + x) * 4, 4);
             const unsigned a = argb >> 24;
             unsigned r = (argb >> 16) & 255;
             unsigned g = (argb >> 8) & 255;

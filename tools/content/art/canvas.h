@@ -23,7 +23,9 @@ public:
     int Height() const { return height_; }
 
     // Straight-alpha pixels (4 channels) or the colours alone (3 channels).
-    tool::Pixmap ToPixmap(int channels) const;
+    tool::Pixmap ToPixmap(int channels) const { return ToPixmap(channels, 0, 0, width_, height_); }
+    // The same of the w x h pixels with the top-left corner (x, y).
+    tool::Pixmap ToPixmap(int channels, int x, int y, int w, int h) const;
     // Paints a picture (3 or 4 channels) with its top-left corner at (x, y).
     void Paint(const tool::Pixmap& picture, double x, double y, double alpha = 1.0);
 
