@@ -5,6 +5,7 @@
 #include <zip.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "content/filepackage.h"
 #include "engine/FileUtils.h"
 #include "io/pixmap.h"
+#include "level/checks.h"
+#include "level/levelmaker.h"
 #include "level/perception.h"
 #include "storage/contentfile.h"
 #include "storage/ini.h"
@@ -147,16 +150,20 @@ TEST_F(ResourcesTest, EveryAssetOfTheManifestIsBuiltUnderItsName) {
     EXPECT_GT(checked, 50);
 }
 
-// Reads a package's levels as the game does and checks every picture and rectangle.
+// Reads a package's levels as the game does and checks every picture and rectangle: each
+// difference, pasted the way the play scene pastes it, is visible (for normal and
+// red-green deficient vision), leaves no seam along its rectangle and changes the shape of
+// an object rather than the whole rectangle; later levels are harder than the first ones,
+// every level mixes easy and hard differences, and no two levels look alike.
 void CheckPackage(const std::string& dir, int count) {
     CIni ini(dir + "/level.txt");
-    int levels = 0;
+    std::vector<double> meanDifficulty;
+    std::vector<tool::Pixmap> bases;
     for (int n = 1;; ++n) {
         CSection* s = ini.GetSection("level" + std::to_string(n));
         if (s == nullptr) {
             break;
         }
-        ++levels;
         SCOPED_TRACE(dir + " level " + std::to_string(n));
         std::vector<Rect> rects;
         for (CRecord* r = s->First(); r != nullptr; r = s->Next()) {
@@ -174,7 +181,11 @@ void CheckPackage(const std::string& dir, int count) {
         ASSERT_EQ(base.height, 500);
         ASSERT_EQ(altered.width, 500);
         ASSERT_EQ(altered.height, 500);
+        const tool::Pixmap shown = level::AsShown(base, altered, rects);
         std::vector<uint8_t> inside(500 * 500, 0);
+        double difficulty = 0;
+        double easiest = 1;
+        double hardest = 0;
         for (const Rect& r : rects) {
             ASSERT_GT(r.w, 0);
             ASSERT_GT(r.h, 0);
@@ -182,12 +193,27 @@ void CheckPackage(const std::string& dir, int count) {
             ASSERT_GE(r.y, 0);
             ASSERT_LE(r.x + r.w, 500);
             ASSERT_LE(r.y + r.h, 500);
-            const level::Visibility v = level::Measure(base, altered, r);
-            EXPECT_GE(v.Weakest(), 10.0) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            const std::string where = std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                                      std::to_string(r.w) + "x" + std::to_string(r.h);
+            // The difference is its rectangle; the seam would run where the game pastes it.
+            const level::Judgement j = level::Judge(base, shown, r);
+            const level::Judgement pasted = level::Judge(base, shown, level::PastedArea(r, 500));
+            // JPEG noise blurs the finest changes a little, hence a lower bar than the
+            // maker's.
+            EXPECT_GE(j.visibility.Weakest(), 10.0) << where;
+            EXPECT_TRUE(level::IsSeamless(pasted))
+                << where << " seam " << pasted.seam << " against " << pasted.baseSeam;
+            EXPECT_TRUE(level::IsObjectShaped(j))
+                << where << " changed " << j.changedShare << " ring " << j.ringChanged;
+            difficulty += j.difficulty;
+            easiest = std::min(easiest, j.difficulty);
+            hardest = std::max(hardest, j.difficulty);
             for (int y = r.y; y < r.y + r.h; ++y) {
                 std::fill_n(&inside[size_t(y) * 500 + r.x], r.w, uint8_t(1));
             }
         }
+        EXPECT_GE(hardest - easiest, 0.3) << "a level mixes easy and hard differences";
+        meanDifficulty.push_back(difficulty / 15);
         // Outside the rectangles the two pictures differ only by JPEG noise near the
         // rectangles' edges.
         double sum = 0;
@@ -209,8 +235,31 @@ void CheckPackage(const std::string& dir, int count) {
         }
         EXPECT_LT(sum / outside, 1.0);
         EXPECT_LT(loud, outside / 500);
+        bases.push_back(std::move(base));
     }
-    EXPECT_EQ(levels, count);
+    EXPECT_EQ(int(meanDifficulty.size()), count);
+    // The last third of the levels is harder than the first.
+    const size_t third = meanDifficulty.size() / 3;
+    if (third > 0) {
+        double first = 0;
+        double last = 0;
+        for (size_t i = 0; i < third; ++i) {
+            first += meanDifficulty[i];
+            last += meanDifficulty[meanDifficulty.size() - 1 - i];
+        }
+        EXPECT_GT(last / third, first / third + 0.03) << dir;
+    }
+    // Every level is a picture of its own.
+    for (size_t a = 0; a < bases.size(); ++a) {
+        for (size_t b = a + 1; b < bases.size(); ++b) {
+            double apart = 0;
+            for (size_t i = 0; i < bases[a].pixels.size(); i += 7) {
+                apart += std::abs(int(bases[a].pixels[i]) - int(bases[b].pixels[i]));
+            }
+            EXPECT_GT(apart / double(bases[a].pixels.size() / 7), 12.0)
+                << dir << " levels " << a + 1 << " and " << b + 1 << " look alike";
+        }
+    }
     tool::Pixmap thumb;
     ASSERT_TRUE(tool::DecodePicture(
         engine::FileUtils::Instance().GetDataFromFile(dir + "/thumb.jpg.cpt"), 3, thumb));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -13,73 +14,93 @@
 #include "io/recipe.h"
 #include "io/resample.h"
 #include "io/sealed.h"
+#include "level/checks.h"
 #include "level/levelmaker.h"
-#include "scene/scenes.h"
+#include "level/photolevel.h"
+#include "level/scenelevel.h"
+#include "pack/collage.h"
+#include "pack/folderswap.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "package --recipe FILE --name NAME --out DIR --info DIR [--photo-dir DIR] [--jobs N]";
+    "package --recipe FILE --name NAME --out DIR --info DIR [--photo-dir DIR] [--jobs N] "
+    "[--review FILE]";
 
 struct Job {
     const tool::PackageRecipe* recipe = nullptr;
-    std::vector<std::string> photos;
+    std::vector<tool::PhotoSource> photos;
     std::string photoDir;
     std::string dir;  // the package's output folder
 };
 
+// What each difference of a level is and how hard, one line per level, for review.
+std::string ReviewLine(int number, const level::Level& made) {
+    std::string line = "level " + std::to_string(number) + ":";
+    double sum = 0;
+    for (size_t i = 0; i < made.rects.size(); ++i) {
+        char d[16];
+        std::snprintf(d, sizeof d, "%.2f", made.difficulty[i]);
+        line += " " + made.kinds[i] + " (" + d + ");";
+        sum += made.difficulty[i];
+    }
+    char mean[32];
+    std::snprintf(mean, sizeof mean, " mean %.2f",
+                  made.rects.empty() ? 0 : sum / double(made.rects.size()));
+    return line + mean + "\n";
+}
+
 bool MakeOne(const Job& job, int number, tool::Pixmap& base, std::string& section,
-             std::string& error) {
+             std::string& review, std::string& error) {
     const tool::PackageRecipe& p = *job.recipe;
-    tool::Pixmap source;
+    const double hardness = level::Hardness(number, p.count);
+    level::Level made;
     if (!p.theme.empty()) {
-        source = scene::Draw(p.theme, p.seed + unsigned(number));
+        if (!level::MakeSceneLevel(p.theme, p.seed + unsigned(number), hardness, made, error)) {
+            error = "level " + std::to_string(number) + ": " + error;
+            return false;
+        }
     } else if (size_t(number) <= job.photos.size()) {
-        const std::string path = job.photoDir + "/" + job.photos[size_t(number) - 1];
+        const tool::PhotoSource& photo = job.photos[size_t(number) - 1];
+        const std::string path = job.photoDir + "/" + photo.file;
+        tool::Pixmap source;
         if (!tool::LoadPicture(path, 3, source)) {
             error = "cannot read the photograph " + path;
             return false;
         }
+        if (photo.side > 0) {
+            if (photo.x + photo.side > source.width || photo.y + photo.side > source.height) {
+                error = "the square of " + path + " lies outside the photograph";
+                return false;
+            }
+            source = tool::Crop(source, photo.x, photo.y, photo.side, photo.side);
+        }
         source = tool::FitCrop(source, level::kPictureSize, level::kPictureSize);
+        if (!level::MakePhotoLevel(source, p.seed * 31u + unsigned(number), hardness, made,
+                                   error)) {
+            error = "level " + std::to_string(number) + " (" + path + "): " + error;
+            return false;
+        }
     } else {
         error = "the photo list has fewer pictures than the package's count";
         return false;
     }
-    level::Level made;
-    if (!level::MakeLevel(source, p.seed * 31u + unsigned(number), made, error)) {
-        error = "level " + std::to_string(number) + ": " + error;
-        return false;
-    }
     const std::string stem = job.dir + "/" + std::to_string(number);
+    const tool::Pixmap stored = level::AlteredFile(made.base, made.altered, made.rects);
     if (!tool::WriteContent(stem + ".jpg.cpt", tool::EncodeJpeg(made.base, 92)) ||
-        !tool::WriteContent(stem + "-1.jpg.cpt", tool::EncodeJpeg(made.altered, 92))) {
+        !tool::WriteContent(stem + "-1.jpg.cpt", tool::EncodeJpeg(stored, 92))) {
         error = "cannot write the pictures of level " + std::to_string(number);
         return false;
     }
     section = level::LevelSection(number, made.rects);
+    review = ReviewLine(number, made);
     base = std::move(made.base);
     return true;
 }
 
-// A 2 x 2 collage of the first levels, the package's face in the catalogue.
-tool::Pixmap CataloguePicture(const std::vector<tool::Pixmap>& bases) {
-    tool::Pixmap out(240, 200, 3);
-    std::fill(out.pixels.begin(), out.pixels.end(), uint8_t(255));
-    for (size_t i = 0; i < 4; ++i) {
-        const tool::Pixmap& b = bases[std::min(i, bases.size() - 1)];
-        const tool::Pixmap tile = tool::FitCrop(b, 116, 96);
-        const int ox = 2 + int(i % 2) * 120;
-        const int oy = 2 + int(i / 2) * 100;
-        for (int y = 0; y < tile.height; ++y) {
-            std::copy_n(tile.At(0, y), size_t(tile.width) * 3, out.At(ox, oy + y));
-        }
-    }
-    return out;
-}
-
 int Run(const std::vector<std::string>& argv) {
     tool::Args args;
-    if (!args.Parse(argv, {"recipe", "name", "out", "info", "photo-dir", "jobs"})) {
+    if (!args.Parse(argv, {"recipe", "name", "out", "info", "photo-dir", "jobs", "review"})) {
         return tool::Fail("package: " + args.Error());
     }
     if (args.WantsHelp()) {
@@ -88,7 +109,8 @@ int Run(const std::vector<std::string>& argv) {
             "Builds the package NAME of the recipe into DIR/NAME: N.jpg.cpt and N-1.jpg.cpt for\n"
             "every level, level.txt.cpt and thumb.jpg.cpt; and its catalogue picture\n"
             "NAME.jpg.cpt into the --info folder. Photo packages read their pictures from\n"
-            "--photo-dir. Levels are made on --jobs threads (default 2).\n",
+            "--photo-dir. Levels are made on --jobs threads (default 2). --review writes\n"
+            "what every difference is and how hard, a line per level.\n",
             kUsage);
         return 0;
     }
@@ -112,17 +134,24 @@ int Run(const std::vector<std::string>& argv) {
             return tool::Fail("package: cannot read the photo list " + job.recipe->photos);
         }
     }
-    job.dir = args.Get("out") + "/" + job.recipe->name;
+    // The levels go into a folder beside the package's, which replaces it once all of
+    // them are made: a failed build leaves the old package whole.
+    const std::string final = args.Get("out") + "/" + job.recipe->name;
+    job.dir = final + ".new";
+    std::error_code ec;
+    std::filesystem::remove_all(job.dir, ec);
     const int count = job.recipe->count;
     std::vector<tool::Pixmap> bases(static_cast<size_t>(count));
     std::vector<std::string> sections(static_cast<size_t>(count));
+    std::vector<std::string> reviews(static_cast<size_t>(count));
     std::atomic<int> next{1};
     std::mutex errorLock;
     std::string firstError;
     auto worker = [&] {
         for (int n = next++; n <= count; n = next++) {
             std::string e;
-            if (!MakeOne(job, n, bases[size_t(n) - 1], sections[size_t(n) - 1], e)) {
+            if (!MakeOne(job, n, bases[size_t(n) - 1], sections[size_t(n) - 1],
+                         reviews[size_t(n) - 1], e)) {
                 std::lock_guard<std::mutex> lock(errorLock);
                 if (firstError.empty()) {
                     firstError = e;
@@ -138,19 +167,33 @@ int Run(const std::vector<std::string>& argv) {
         t.join();
     }
     if (!firstError.empty()) {
+        std::filesystem::remove_all(job.dir, ec);
         return tool::Fail("package " + job.recipe->name + ": " + firstError);
     }
     std::string levelFile;
     for (const auto& s : sections) {
         levelFile += s;
     }
+    if (args.Has("review")) {
+        std::string text;
+        for (const auto& r : reviews) {
+            text += r;
+        }
+        if (!tool::WriteFileText(args.Get("review"), text)) {
+            return tool::Fail("package " + job.recipe->name + ": cannot write the review");
+        }
+    }
     const tool::Pixmap thumb = tool::FitCrop(bases[0], 150, 150);
     if (!tool::WriteContentText(job.dir + "/level.txt.cpt", levelFile) ||
         !tool::WriteContent(job.dir + "/thumb.jpg.cpt", tool::EncodeJpeg(thumb, 90)) ||
         !tool::WriteContent(args.Get("info") + "/" + job.recipe->name + ".jpg.cpt",
-                            tool::EncodeJpeg(CataloguePicture(bases), 90))) {
+                            tool::EncodeJpeg(tool::CataloguePicture(bases), 90))) {
         return tool::Fail("package " + job.recipe->name + ": cannot write its files");
     }
+    if (!tool::ReplaceFolder(job.dir, final)) {
+        return tool::Fail("package " + job.recipe->name + ": cannot put it in place at " + final);
+    }
+    std::filesystem::remove_all(job.dir, ec);  // the previous build, if there was one
     return 0;
 }
 

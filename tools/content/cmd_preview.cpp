@@ -1,6 +1,6 @@
 // duo-content preview: a contact sheet of one package for reviewing content by eye: every
-// level's base and altered pictures side by side with its 15 rectangles outlined and
-// numbered.
+// level's base picture beside the picture the game shows with all 15 differences pasted,
+// the rectangles outlined and numbered; or one level at full size, as a player sees it.
 #include <cairo.h>
 
 #include <array>
@@ -13,11 +13,12 @@
 #include "io/pixmap.h"
 #include "io/resample.h"
 #include "io/sealed.h"
+#include "level/checks.h"
 #include "storage/ini.h"
 
 namespace {
 
-constexpr const char* kUsage = "preview --package DIR --out FILE.png";
+constexpr const char* kUsage = "preview --package DIR [--level N [--outline]] --out FILE.png";
 constexpr int kCell = 250;  // each picture at half size
 constexpr int kPerRow = 3;  // levels per row
 constexpr int kLevelWidth = 2 * kCell + 30;
@@ -38,10 +39,44 @@ bool LoadLevel(const std::string& dir, CIni& ini, int n, LevelView& out) {
         !tool::DecodePicture(a, 3, out.base) || !tool::DecodePicture(b, 3, out.altered)) {
         return false;
     }
+    std::vector<level::Rect> rects;
     for (CRecord* r = section->First(); r != nullptr; r = section->Next()) {
         out.rects.push_back({r->ToInt("x"), r->ToInt("y"), r->ToInt("w"), r->ToInt("h")});
+        rects.push_back(level::Rect{r->ToInt("x"), r->ToInt("y"), r->ToInt("w"), r->ToInt("h")});
+    }
+    if (out.base.width == out.altered.width && out.base.height == out.altered.height) {
+        out.altered = level::AsShown(out.base, out.altered, rects);
     }
     return true;
+}
+
+void Outline(cairo_t* cr, const LevelView& v, double px, double py, double s) {
+    for (size_t i = 0; i < v.rects.size(); ++i) {
+        const auto& r = v.rects[i];
+        cairo_rectangle(cr, px + r[0] * s, py + r[1] * s, r[2] * s, r[3] * s);
+        art::SetColor(cr, art::Hex(0xff00ff));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        art::Text(cr, std::to_string(i + 1), px + r[0] * s + 6, py + r[1] * s + 6, 10,
+                  art::Hex(0xffffff), 0, 1.2, art::Hex(0x000000));
+    }
+}
+
+// One level at full size: base and shown picture side by side.
+int WriteLevel(const LevelView& v, bool outline, const std::string& out) {
+    art::Canvas sheet(2 * v.base.width + 10, v.base.height);
+    art::SetColor(sheet.Cr(), art::Hex(0xeef2f6));
+    cairo_paint(sheet.Cr());
+    sheet.Paint(v.base, 0, 0);
+    sheet.Paint(v.altered, v.base.width + 10, 0);
+    if (outline) {
+        Outline(sheet.Cr(), v, 0, 0, 1);
+        Outline(sheet.Cr(), v, v.base.width + 10, 0, 1);
+    }
+    if (!tool::WriteFileBytes(out, tool::EncodePng(sheet.ToPixmap(3)))) {
+        return tool::Fail("preview: cannot write " + out);
+    }
+    return 0;
 }
 
 void DrawLevel(art::Canvas& sheet, const LevelView& v, int n, double ox, double oy) {
@@ -53,29 +88,22 @@ void DrawLevel(art::Canvas& sheet, const LevelView& v, int n, double ox, double 
         const double px = ox + side * (kCell + 10);
         const double py = oy + 26;
         sheet.Paint(tool::Resample(side == 0 ? v.base : v.altered, kCell, kCell), px, py);
-        const double s = double(kCell) / v.base.width;
-        for (size_t i = 0; i < v.rects.size(); ++i) {
-            const auto& r = v.rects[i];
-            cairo_rectangle(cr, px + r[0] * s, py + r[1] * s, r[2] * s, r[3] * s);
-            art::SetColor(cr, art::Hex(0xff00ff));
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
-            art::Text(cr, std::to_string(i + 1), px + r[0] * s + 6, py + r[1] * s + 6, 10,
-                      art::Hex(0xffffff), 0, 1.2, art::Hex(0x000000));
-        }
+        Outline(cr, v, px, py, double(kCell) / v.base.width);
     }
 }
 
 int Run(const std::vector<std::string>& argv) {
     tool::Args args;
-    if (!args.Parse(argv, {"package", "out", "font"})) {
+    if (!args.Parse(argv, {"package", "out", "font", "level"}, {"outline"})) {
         return tool::Fail("preview: " + args.Error());
     }
     if (args.WantsHelp()) {
         std::printf(
             "usage: duo-content %s [--font TTF]\n\n"
             "Draws the contact sheet of the package folder DIR (level.txt.cpt, N.jpg.cpt,\n"
-            "N-1.jpg.cpt): every level's base and altered picture with its rectangles.\n",
+            "N-1.jpg.cpt): every level's base picture and the picture the game shows with\n"
+            "all its differences pasted, with the rectangles. With --level, level N alone at\n"
+            "full size, outlined with --outline.\n",
             kUsage);
         return 0;
     }
@@ -92,6 +120,17 @@ int Run(const std::vector<std::string>& argv) {
     }
     CIni ini;
     ini.Load(text.data(), int(text.size()));
+    long only = 0;
+    if (!args.GetInt("level", 0, only) || only < 0) {
+        return tool::Fail(std::string("preview: usage: ") + kUsage);
+    }
+    if (only > 0) {
+        LevelView v;
+        if (!LoadLevel(dir, ini, int(only), v)) {
+            return tool::Fail("preview: no level " + std::to_string(only) + " in " + dir);
+        }
+        return WriteLevel(v, args.Has("outline"), args.Get("out"));
+    }
     std::vector<LevelView> levels;
     for (int n = 1;; ++n) {
         LevelView v;

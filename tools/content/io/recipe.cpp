@@ -91,20 +91,29 @@ std::string PackageListText(const Recipe& recipe, int version, ListOf which) {
     return text.str();
 }
 
-bool LoadPhotoList(const std::string& path, std::vector<std::string>& out) {
+bool LoadPhotoList(const std::string& path, std::vector<PhotoSource>& out) {
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes)) {
         return false;
     }
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    std::vector<std::string> names;
+    std::vector<PhotoSource> photos;
     for (std::string line; std::getline(in, line);) {
         line = fund::Trim(line);
-        if (!line.empty() && line[0] != '#') {
-            names.push_back(line);
+        if (line.empty() || line[0] == '#') {
+            continue;
         }
+        std::istringstream words(line);
+        PhotoSource p;
+        words >> p.file;
+        if (words >> p.x) {
+            if (!(words >> p.y >> p.side) || p.x < 0 || p.y < 0 || p.side < 1) {
+                return false;
+            }
+        }
+        photos.push_back(p);
     }
-    out = std::move(names);
+    out = std::move(photos);
     return true;
 }
 

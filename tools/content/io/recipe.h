@@ -44,8 +44,17 @@ enum class ListOf { All, BuiltIn, Downloadable };
 // "Package" section with one line per package of the kind asked for.
 std::string PackageListText(const Recipe& recipe, int version, ListOf which);
 
-// The photograph file names of a photos list: one per line; blank lines and lines starting
-// with "#" are skipped.
-bool LoadPhotoList(const std::string& path, std::vector<std::string>& out);
+// One photograph of a photos list, and the square of it a level shows: side 0 for the
+// largest centred square, otherwise the side x side pixels from (x, y).
+struct PhotoSource {
+    std::string file;
+    int x = 0;
+    int y = 0;
+    int side = 0;
+};
+
+// A photos list: one photograph per line, "FILE" or "FILE X Y SIDE"; blank lines and lines
+// starting with "#" are skipped. False for a missing file or a malformed line.
+bool LoadPhotoList(const std::string& path, std::vector<PhotoSource>& out);
 
 }  // namespace tool

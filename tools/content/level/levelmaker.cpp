@@ -2,131 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#include "io/rng.h"
-#include "level/alterations.h"
 
 namespace level {
 
-namespace {
-
-// A summed-area table of the luminance gradient, to find where the picture is busy.
-class DetailMap {
-public:
-    explicit DetailMap(const tool::Pixmap& p)
-        : w_(p.width), sums_(size_t(p.width + 1) * (p.height + 1)) {
-        for (int y = 0; y < p.height; ++y) {
-            double row = 0;
-            for (int x = 0; x < p.width; ++x) {
-                const int x1 = std::min(x + 1, p.width - 1);
-                const int y1 = std::min(y + 1, p.height - 1);
-                const double g = std::abs(Luma(p.At(x1, y)) - Luma(p.At(x, y))) +
-                                 std::abs(Luma(p.At(x, y1)) - Luma(p.At(x, y)));
-                row += g;
-                At(x + 1, y + 1) = At(x + 1, y) + row;
-            }
-        }
-    }
-    double Mean(const Rect& r) const {
-        const double s =
-            At(r.x + r.w, r.y + r.h) - At(r.x, r.y + r.h) - At(r.x + r.w, r.y) + At(r.x, r.y);
-        return s / (double(r.w) * r.h);
-    }
-
-private:
-    static double Luma(const uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; }
-    double& At(int x, int y) { return sums_[size_t(y) * (w_ + 1) + x]; }
-    double At(int x, int y) const { return sums_[size_t(y) * (w_ + 1) + x]; }
-    int w_;
-    std::vector<double> sums_;
-};
-
-// How much of each pixel of the area the alteration may change: 1 inside, fading to 0 over
-// `feather` pixels at the edge, so the pasted rectangle has no seam. With `objectsOnly`,
-// pixels close to the colour of the area's border (the background around an object) stay
-// as they are, so a recolouring changes a flower and not the lawn around it.
-std::vector<float> Weights(const LabPicture& lab, const Rect& area, int feather, bool objectsOnly) {
-    std::vector<float> weights(size_t(area.w) * area.h, 1.0f);
-    float border[3] = {0, 0, 0};
-    if (objectsOnly) {
-        int n = 0;
-        for (int y = 0; y < area.h; ++y) {
-            for (int x = 0; x < area.w; ++x) {
-                if (x == 0 || y == 0 || x == area.w - 1 || y == area.h - 1) {
-                    const float* v = lab.Normal(area.x + x, area.y + y);
-                    for (int c = 0; c < 3; ++c) {
-                        border[c] += v[c];
-                    }
-                    ++n;
-                }
-            }
-        }
-        for (float& c : border) {
-            c /= float(n);
-        }
-    }
-    for (int y = 0; y < area.h; ++y) {
-        for (int x = 0; x < area.w; ++x) {
-            const int edge = std::min({x, y, area.w - 1 - x, area.h - 1 - y});
-            double t = feather <= 0 ? 1.0 : std::min(1.0, double(edge) / feather);
-            t = t * t * (3 - 2 * t);
-            if (objectsOnly) {
-                const double e = double(DeltaE(lab.Normal(area.x + x, area.y + y), border));
-                const double o = std::clamp((e - 12.0) / 10.0, 0.0, 1.0);
-                t *= o;
-            }
-            weights[size_t(y) * area.w + x] = float(t);
-        }
-    }
-    return weights;
-}
-
-void Blend(const tool::Pixmap& base, const Rect& area, const tool::Pixmap& patch,
-           const std::vector<float>& weights, tool::Pixmap& out) {
-    out = tool::Crop(base, area.x, area.y, area.w, area.h);
-    for (int y = 0; y < area.h; ++y) {
-        for (int x = 0; x < area.w; ++x) {
-            const double t = double(weights[size_t(y) * area.w + x]);
-            uint8_t* d = out.At(x, y);
-            const uint8_t* s = patch.At(x, y);
-            for (int c = 0; c < 3; ++c) {
-                d[c] = uint8_t(std::lround(d[c] + (s[c] - d[c]) * t));
-            }
-        }
-    }
-}
-
-// The box around the pixels that visibly changed, in picture coordinates; w = 0 when none.
-Rect ChangedBox(const LabPicture& baseLab, const Rect& area, const tool::Pixmap& patch) {
-    int x0 = area.w;
-    int y0 = area.h;
-    int x1 = -1;
-    int y1 = -1;
-    for (int y = 0; y < area.h; ++y) {
-        for (int x = 0; x < area.w; ++x) {
-            float n[3];
-            float d[3];
-            PixelLab(patch.At(x, y), n, d);
-            const float e = std::max(DeltaE(n, baseLab.Normal(area.x + x, area.y + y)),
-                                     DeltaE(d, baseLab.Deutan(area.x + x, area.y + y)));
-            if (e > 6.0f) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-        }
-    }
-    if (x1 < 0) {
-        return Rect{};
-    }
-    // One pixel of margin, kept inside the area.
-    x0 = std::max(0, x0 - 1);
-    y0 = std::max(0, y0 - 1);
-    x1 = std::min(area.w - 1, x1 + 1);
-    y1 = std::min(area.h - 1, y1 + 1);
-    return Rect{area.x + x0, area.y + y0, x1 - x0 + 1, y1 - y0 + 1};
+Rect HitRect(const Rect& r) {
+    const int w = std::max(r.w, 100);
+    const int h = std::max(r.h, 100);
+    return Rect{r.x, r.y + r.h - h, w, h};
 }
 
 bool Fits(const Rect& r, const std::vector<Rect>& placed) {
@@ -139,108 +21,20 @@ bool Fits(const Rect& r, const std::vector<Rect>& placed) {
     return true;
 }
 
-Alteration PickKind(tool::Rng& rng) {
-    // Weighted so a level mixes every kind, with more of those that read best at a glance.
-    static const int kWeights[] = {4, 3, 2, 2, 3, 3, 3};
-    int total = 0;
-    for (int w : kWeights) {
-        total += w;
-    }
-    int pick = rng.Int(0, total - 1);
-    for (int i = 0; i < int(Alteration::kCount); ++i) {
-        pick -= kWeights[i];
-        if (pick < 0) {
-            return Alteration(i);
-        }
-    }
-    return Alteration::Shape;
+double Hardness(int number, int count) {
+    return count <= 1 ? 0.5 : std::clamp(double(number - 1) / (count - 1), 0.0, 1.0);
 }
 
-Rect PickArea(Alteration kind, tool::Rng& rng, const DetailMap& detail,
-              const std::vector<Rect>& placed) {
-    int w = rng.Int(34, 96);
-    int h = rng.Int(34, 96);
-    if (kind == Alteration::Rotate) {
-        h = w;
-    } else if (kind == Alteration::Shape) {
-        w = h = rng.Int(26, 44);
-    }
-    // Of a few free spots, take the busiest: changes to objects read better than changes
-    // to empty sky. Shapes go anywhere.
-    Rect best{};
-    double bestScore = -1;
-    for (int i = 0; i < 10; ++i) {
-        const Rect r{rng.Int(2, kPictureSize - w - 2), rng.Int(2, kPictureSize - h - 2), w, h};
-        if (!Fits(r, placed)) {
-            continue;
-        }
-        const double score = kind == Alteration::Shape ? rng.Unit() : detail.Mean(r);
-        if (score > bestScore) {
-            bestScore = score;
-            best = r;
-        }
-    }
-    return best;
+int Band(double difficulty) {
+    return difficulty < 0.3 ? 0 : (difficulty < 0.6 ? 1 : 2);
 }
 
-}  // namespace
-
-Rect HitRect(const Rect& r) {
-    const int w = std::max(r.w, 100);
-    const int h = std::max(r.h, 100);
-    return Rect{r.x, r.y + r.h - h, w, h};
-}
-
-bool MakeLevel(const tool::Pixmap& base, unsigned seed, Level& out, std::string& error) {
-    if (base.width != kPictureSize || base.height != kPictureSize || base.channels != 3) {
-        error = "the base picture must be 500 x 500 RGB";
-        return false;
-    }
-    tool::Rng rng(seed);
-    const DetailMap detail(base);
-    const LabPicture baseLab(base);
-    Level level;
-    level.base = base;
-    level.altered = base;
-    const DetailFn detailFn = [&detail](const Rect& r) { return detail.Mean(r); };
-    for (int attempt = 0; attempt < 6000 && int(level.rects.size()) < kDifferences; ++attempt) {
-        const Alteration kind = PickKind(rng);
-        const Rect area = PickArea(kind, rng, detail, level.rects);
-        if (area.w == 0) {
-            continue;
-        }
-        const tool::Pixmap changed = Alter(kind, base, area, rng, detailFn);
-        tool::Pixmap blended;
-        const bool objectsOnly = kind == Alteration::Recolour || kind == Alteration::Brightness;
-        Blend(base, area, changed, Weights(baseLab, area, IsFeathered(kind) ? 6 : 0, objectsOnly),
-              blended);
-        const Rect box = ChangedBox(baseLab, area, blended);
-        if (box.w < 16 || box.h < 16 || !Fits(box, level.rects)) {
-            continue;
-        }
-        // Measure the box as the game will paste it.
-        tool::Pixmap candidate = tool::Crop(base, box.x, box.y, box.w, box.h);
-        for (int y = 0; y < box.h; ++y) {
-            std::memcpy(candidate.At(0, y), blended.At(box.x - area.x, box.y - area.y + y),
-                        size_t(box.w) * 3);
-        }
-        const tool::Pixmap baseBox = tool::Crop(base, box.x, box.y, box.w, box.h);
-        if (!IsVisible(Measure(baseBox, candidate, Rect{0, 0, box.w, box.h}))) {
-            continue;
-        }
-        for (int y = 0; y < box.h; ++y) {
-            std::memcpy(level.altered.At(box.x, box.y + y), candidate.At(0, y), size_t(box.w) * 3);
-        }
-        level.rects.push_back(box);
-        level.kinds.push_back(AlterationName(kind));
-    }
-    if (int(level.rects.size()) < kDifferences) {
-        error = "only " + std::to_string(level.rects.size()) +
-                " visible differences fit in this picture";
-        return false;
-    }
-    out = std::move(level);
-    return true;
+Mix DifficultyMix(double hardness) {
+    Mix m{};
+    m.count[0] = int(std::lround(7 - 5 * hardness));
+    m.count[2] = int(std::lround(2 + 6 * hardness));
+    m.count[1] = kDifferences - m.count[0] - m.count[2];
+    return m;
 }
 
 std::vector<Rect> FindDifferences(const tool::Pixmap& base, const tool::Pixmap& altered) {
