@@ -11,7 +11,7 @@ namespace level {
 namespace {
 
 constexpr int kPerKind = 4;
-constexpr int kRounds = 4000;
+constexpr int kRounds = 1000;
 
 struct Pick {
     std::vector<int> chosen;

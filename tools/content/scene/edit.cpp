@@ -68,6 +68,9 @@ bool PlaceCopy(const Scene& scene, const std::vector<PixelBox>& bounds, const Fr
         o.seed = unsigned(rng.Next());
         o.x = rng.Uniform(model.habitat.x0, model.habitat.x1);
         o.y = rng.Uniform(model.habitat.y0, model.habitat.y1);
+        if (model.avoid.Contains(o.x, o.y)) {
+            continue;
+        }
         if (model.maxSize > model.minSize) {
             o.size = rng.Uniform(model.minSize, model.maxSize);
         }
@@ -186,7 +189,7 @@ bool ProposeEdit(const Scene& scene, const std::vector<PixelBox>& bounds,
                 const double d = rng.Uniform(14, 30);
                 after.x = before.x + std::cos(a) * d;
                 after.y = level ? before.y : before.y + std::sin(a) * d;
-                placed = before.habitat.Contains(after.x, after.y);
+                placed = Box::Allows(before.habitat, before.avoid, after.x, after.y);
             }
             if (!placed) {
                 return false;

@@ -1299,7 +1299,11 @@ void ComposeGarden(Scene& s, tool::Rng& rng, unsigned seed) {
             o.x = rng.Uniform(habitat.x0, habitat.x1);
             o.y = rng.Uniform(habitat.y0, habitat.y1);
         }
+        if (!onLawn(o.x, o.y)) {
+            return;  // nothing grows in the pond
+        }
         o.habitat = habitat;
+        o.avoid = pondBox;
         o.depth = true;
         s.objects.push_back(o);
     };
@@ -1399,8 +1403,11 @@ void ComposeGarden(Scene& s, tool::Rng& rng, unsigned seed) {
         l.details = 3;
         l.detail = rng.Int(0, 2);
         l.habitat = lawnBox;
+        l.avoid = pondBox;
         l.minSize = l.maxSize = l.size;
-        s.objects.push_back(l);
+        if (onLawn(l.x, l.y)) {
+            s.objects.push_back(l);
+        }
     }
     const int shells = s.AddPalette({Hex(0xffb74d), Hex(0xa1887f), Hex(0xf06292)});
     for (int i = 0; i < rng.Int(0, 2); ++i) {

@@ -32,6 +32,10 @@ struct Box {
     double y1 = 0;
 
     bool Contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    // Whether an anchor may stand at (x, y) given the box to avoid.
+    static bool Allows(const Box& habitat, const Box& avoid, double x, double y) {
+        return habitat.Contains(x, y) && !avoid.Contains(x, y);
+    }
 };
 
 struct Object {
@@ -48,12 +52,13 @@ struct Object {
     bool mirrored = false;
     Rgb colour;
     Rgb colour2;
-    int detail = 0;      // which of the kind's variants
-    int details = 1;     // how many variants a detail edit may choose from
-    int palette = -1;    // Scene::palettes entry a recolour chooses from
-    unsigned seed = 0;   // the object's own texture and small irregularities
-    unsigned edits = 0;  // EditFlags
-    Box habitat;         // where its anchor may go when moved or copied
+    int detail = 0;           // which of the kind's variants
+    int details = 1;          // how many variants a detail edit may choose from
+    int palette = -1;         // Scene::palettes entry a recolour chooses from
+    unsigned seed = 0;        // the object's own texture and small irregularities
+    unsigned edits = 0;       // EditFlags
+    Box habitat;              // where its anchor may go when moved or copied
+    Box avoid{0, 0, -1, -1};  // and where not, inside the habitat (a pond in a lawn)
     double minSize = 0;
     double maxSize = 0;
 };
