@@ -40,8 +40,8 @@ int Run(const std::vector<std::string>& argv) {
     }
     tool::PhotoPackReport report;
     std::string error;
-    const bool ok = tool::MakePhotoPack(args.Positional()[0], args.Get("name"), storage, int(jobs),
-                                        report, error);
+    const bool ok = tool::MakePhotoPack(args.Positional()[0], args.Get("name"),
+                                        tool::GameFolder(storage), int(jobs), report, error);
     for (const std::string& line : report.skipped) {
         std::fprintf(stderr, "duo-content: photo-pack: skipped %s\n", line.c_str());
     }

@@ -13,6 +13,7 @@
 
 #include "content/packagedata.h"
 #include "content/packageinfo.h"
+#include "duo_config.h"
 #include "io/pixmap.h"
 #include "io/resample.h"
 #include "io/sealed.h"
@@ -60,6 +61,10 @@ std::string DefaultStorageFolder() {
     return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/share/duoscope" : "";
 }
 
+std::string GameFolder(const std::string& storage) {
+    return storage + "/" + duo_config::kAppId;
+}
+
 bool IsInstallableName(const std::string& name, std::string& why) {
     if (!PackageInfo::IsSafeName(name)) {
         why =
@@ -78,8 +83,10 @@ bool IsInstallableName(const std::string& name, std::string& why) {
     return true;
 }
 
-bool MakePhotoPack(const std::string& folder, const std::string& name, const std::string& storage,
-                   int jobs, PhotoPackReport& report, std::string& error) {
+bool MakePhotoPack(const std::string& folder, const std::string& name,
+                   const std::string& gameFolder, int jobs, PhotoPackReport& report,
+                   std::string& error) {
+    const std::string& storage = gameFolder;
     report = PhotoPackReport{};
     if (!IsInstallableName(name, error)) {
         return false;

@@ -17,6 +17,9 @@ struct PhotoPackReport {
 // The game's storage folder when it is started without --storage: $XDG_DATA_HOME/duoscope
 // (an absolute XDG_DATA_HOME only) or ~/.local/share/duoscope; empty when neither is set.
 std::string DefaultStorageFolder();
+// Where the game keeps its packages and lists inside a storage folder: the folder named
+// after the application's identifier.
+std::string GameFolder(const std::string& storage);
 
 // Whether a package of that name can be installed: a name the game accepts from a list,
 // one its installed list can carry (no "," and no line break) and not one of the board's
@@ -32,7 +35,9 @@ bool IsInstallableName(const std::string& name, std::string& why);
 // run leaves either the old package or the new one. A package holds at most 128 levels;
 // photographs beyond those are reported. False (error set, nothing installed) for a bad
 // name, an unreadable folder, no photograph that gives a level, or a failed write.
-bool MakePhotoPack(const std::string& folder, const std::string& name, const std::string& storage,
-                   int jobs, PhotoPackReport& report, std::string& error);
+// `gameFolder` is the game's own folder (GameFolder of the storage folder).
+bool MakePhotoPack(const std::string& folder, const std::string& name,
+                   const std::string& gameFolder, int jobs, PhotoPackReport& report,
+                   std::string& error);
 
 }  // namespace tool
