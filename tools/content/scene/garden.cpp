@@ -1182,7 +1182,7 @@ void ComposeGarden(Scene& s, tool::Rng& rng, unsigned seed) {
     }
     if (edge != 2) {
         // Small life on the garden's edge: robins on top, roses on a hedge.
-        const Object& line = s.objects.back();
+        const Object line = s.objects.back();  // a copy: more objects follow
         const double top = edge == 0 ? fenceY - line.size + 2 : fenceY - line.size * 0.92;
         const Box perch{std::max(line.habitat.x0, 0.0) + 15, top,
                         std::min(line.habitat.x1, 500.0) - 15, top};
