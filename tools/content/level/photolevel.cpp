@@ -531,6 +531,17 @@ bool MakePhotoLevel(const tool::Pixmap& photo, unsigned seed, double hardness, L
         return false;
     }
     cv::setNumThreads(1);
+    // OpenCV builds its Lab conversion tables on first use without a lock; levels made on
+    // several threads at once would build (and leak) them twice. The first caller builds
+    // them here, the others wait for it.
+    static const bool tablesReady = [] {
+        cv::Mat rgb(1, 1, CV_32FC3, cv::Scalar(0.5, 0.5, 0.5));
+        cv::Mat lab;
+        cv::cvtColor(rgb, lab, cv::COLOR_RGB2Lab);
+        cv::cvtColor(lab, rgb, cv::COLOR_Lab2RGB);
+        return true;
+    }();
+    (void)tablesReady;
     const Photo p = Prepare(photo);
     std::vector<Region> regions;
     int count = 0;
