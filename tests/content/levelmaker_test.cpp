@@ -70,9 +70,8 @@ tool::Pixmap Textured() {
 void ExpectFairAndApart(const level::Level& made) {
     ASSERT_EQ(made.rects.size(), 15u);
     ASSERT_EQ(made.difficulty.size(), 15u);
-    const tool::Pixmap stored = level::AlteredFile(made.base, made.altered, made.rects);
-    const tool::Pixmap shown = level::AsShown(made.base, stored, made.rects);
-    EXPECT_EQ(shown.pixels, made.altered.pixels) << "the paste must show the intended picture";
+    const tool::Pixmap shown = level::AsShown(made.base, made.altered, made.rects);
+    EXPECT_EQ(shown.pixels, made.altered.pixels) << "outside the rectangles, the base";
     for (size_t i = 0; i < made.rects.size(); ++i) {
         const Rect& r = made.rects[i];
         SCOPED_TRACE(made.kinds[i]);
@@ -80,12 +79,10 @@ void ExpectFairAndApart(const level::Level& made) {
         ASSERT_GE(r.y, 0);
         ASSERT_LE(r.x + r.w, 500);
         ASSERT_LE(r.y + r.h, 500);
-        // The difference is its rectangle; the seam would run where the game pastes it.
         const level::Judgement j = level::Judge(made.base, shown, r);
-        const level::Judgement pasted = level::Judge(made.base, shown, level::PastedArea(r, 500));
         EXPECT_TRUE(level::IsVisible(j.visibility))
             << "normal " << j.visibility.normal << " deutan " << j.visibility.deutan;
-        EXPECT_TRUE(level::IsSeamless(pasted)) << pasted.seam << " against " << pasted.baseSeam;
+        EXPECT_TRUE(level::IsSeamless(j)) << j.seam << " against " << j.baseSeam;
         EXPECT_TRUE(level::IsObjectShaped(j)) << j.changedShare << " ring " << j.ringChanged;
         for (size_t k = 0; k < made.rects.size(); ++k) {
             if (k != i) {
@@ -111,7 +108,6 @@ TEST_P(SceneLevel, GivesFifteenFairDifferencesApartFromEachOther) {
     level::Level made;
     std::string error;
     ASSERT_TRUE(level::MakeSceneLevel(GetParam(), 7, 0.5, made, error)) << error;
-    EXPECT_EQ(made.base.pixels, scene::Draw(GetParam(), 7).pixels);
     ExpectFairAndApart(made);
 }
 
@@ -211,16 +207,14 @@ TEST(Checks, HarderMeansSmallerOrFainter) {
     EXPECT_LT(level::Judge(base, big, area).difficulty, level::Judge(base, small, area).difficulty);
 }
 
-TEST(Checks, TheStoredPictureShowsTheIntendedOneOnceThePasteHasDroppedIt) {
+TEST(Checks, TheShownPictureIsTheBaseWithEachRectangleOfTheAlteredOne) {
     const tool::Pixmap base = Textured();
-    tool::Pixmap intended = base;
-    FillDisc(intended, 60, 60, 12, 20, 20, 200);
-    const std::vector<Rect> rects = {Rect{45, 45, 30, 30}};
-    const tool::Pixmap stored = level::AlteredFile(base, intended, rects);
-    EXPECT_EQ(level::AsShown(base, stored, rects).pixels, intended.pixels);
-    // Outside its rectangle the stored picture is the base.
-    EXPECT_EQ(0, std::memcmp(stored.At(10, 10), base.At(10, 10), 3));
-    EXPECT_EQ(level::PastedArea(Rect{10, 480, 20, 20}, 500).h, 19);
+    tool::Pixmap altered = base;
+    FillDisc(altered, 60, 60, 12, 20, 20, 200);
+    FillDisc(altered, 150, 150, 12, 200, 20, 20);
+    const tool::Pixmap shown = level::AsShown(base, altered, {Rect{45, 45, 30, 30}});
+    EXPECT_EQ(0, std::memcmp(shown.At(60, 60), altered.At(60, 60), 3));
+    EXPECT_EQ(0, std::memcmp(shown.At(150, 150), base.At(150, 150), 3));
 }
 
 TEST(Visibility, RedAgainstGreenOfEqualLightnessIsNotEnough) {

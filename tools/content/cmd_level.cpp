@@ -10,7 +10,6 @@
 #include "io/pixmap.h"
 #include "io/resample.h"
 #include "io/sealed.h"
-#include "level/checks.h"
 #include "level/levelmaker.h"
 #include "level/photolevel.h"
 #include "level/scenelevel.h"
@@ -80,9 +79,8 @@ int Run(const std::vector<std::string>& argv) {
             return tool::Fail("level: " + error);
         }
     }
-    const tool::Pixmap stored = level::AlteredFile(made.base, made.altered, made.rects);
     if (!tool::WriteContent(args.Get("out-base"), tool::EncodeJpeg(made.base, 92)) ||
-        !tool::WriteContent(args.Get("out-altered"), tool::EncodeJpeg(stored, 92)) ||
+        !tool::WriteContent(args.Get("out-altered"), tool::EncodeJpeg(made.altered, 92)) ||
         !tool::WriteContentText(args.Get("out-section"),
                                 level::LevelSection(int(number), made.rects))) {
         return tool::Fail("level: cannot write the outputs");

@@ -14,7 +14,6 @@
 #include "io/recipe.h"
 #include "io/resample.h"
 #include "io/sealed.h"
-#include "level/checks.h"
 #include "level/levelmaker.h"
 #include "level/photolevel.h"
 #include "level/scenelevel.h"
@@ -50,11 +49,17 @@ std::string ReviewLine(int number, const level::Level& made) {
     return line + mean + "\n";
 }
 
-bool MakeOne(const Job& job, int number, tool::Pixmap& base, std::string& section,
-             std::string& review, std::string& error) {
+double MeanDifficulty(const level::Level& l) {
+    double sum = 0;
+    for (double d : l.difficulty) {
+        sum += d;
+    }
+    return l.difficulty.empty() ? 0 : sum / double(l.difficulty.size());
+}
+
+bool MakeOne(const Job& job, int number, level::Level& made, std::string& error) {
     const tool::PackageRecipe& p = *job.recipe;
     const double hardness = level::Hardness(number, p.count);
-    level::Level made;
     if (!p.theme.empty()) {
         if (!level::MakeSceneLevel(p.theme, p.seed + unsigned(number), hardness, made, error)) {
             error = "level " + std::to_string(number) + ": " + error;
@@ -85,16 +90,6 @@ bool MakeOne(const Job& job, int number, tool::Pixmap& base, std::string& sectio
         error = "the photo list has fewer pictures than the package's count";
         return false;
     }
-    const std::string stem = job.dir + "/" + std::to_string(number);
-    const tool::Pixmap stored = level::AlteredFile(made.base, made.altered, made.rects);
-    if (!tool::WriteContent(stem + ".jpg.cpt", tool::EncodeJpeg(made.base, 92)) ||
-        !tool::WriteContent(stem + "-1.jpg.cpt", tool::EncodeJpeg(stored, 92))) {
-        error = "cannot write the pictures of level " + std::to_string(number);
-        return false;
-    }
-    section = level::LevelSection(number, made.rects);
-    review = ReviewLine(number, made);
-    base = std::move(made.base);
     return true;
 }
 
@@ -141,17 +136,14 @@ int Run(const std::vector<std::string>& argv) {
     std::error_code ec;
     std::filesystem::remove_all(job.dir, ec);
     const int count = job.recipe->count;
-    std::vector<tool::Pixmap> bases(static_cast<size_t>(count));
-    std::vector<std::string> sections(static_cast<size_t>(count));
-    std::vector<std::string> reviews(static_cast<size_t>(count));
+    std::vector<level::Level> levels(static_cast<size_t>(count));
     std::atomic<int> next{1};
     std::mutex errorLock;
     std::string firstError;
     auto worker = [&] {
         for (int n = next++; n <= count; n = next++) {
             std::string e;
-            if (!MakeOne(job, n, bases[size_t(n) - 1], sections[size_t(n) - 1],
-                         reviews[size_t(n) - 1], e)) {
+            if (!MakeOne(job, n, levels[size_t(n) - 1], e)) {
                 std::lock_guard<std::mutex> lock(errorLock);
                 if (firstError.empty()) {
                     firstError = e;
@@ -170,18 +162,34 @@ int Run(const std::vector<std::string>& argv) {
         std::filesystem::remove_all(job.dir, ec);
         return tool::Fail("package " + job.recipe->name + ": " + firstError);
     }
-    std::string levelFile;
-    for (const auto& s : sections) {
-        levelFile += s;
+    // A drawn package plays from its easiest level to its hardest, whatever its scenes
+    // gave; a photo package keeps the order of its photo list.
+    if (!job.recipe->theme.empty()) {
+        std::stable_sort(levels.begin(), levels.end(),
+                         [](const level::Level& a, const level::Level& b) {
+                             return MeanDifficulty(a) < MeanDifficulty(b);
+                         });
     }
-    if (args.Has("review")) {
-        std::string text;
-        for (const auto& r : reviews) {
-            text += r;
+    std::string levelFile;
+    std::string review;
+    std::vector<tool::Pixmap> bases;
+    for (int n = 1; n <= count; ++n) {
+        const level::Level& made = levels[size_t(n) - 1];
+        const std::string stem = job.dir + "/" + std::to_string(n);
+        if (!tool::WriteContent(stem + ".jpg.cpt", tool::EncodeJpeg(made.base, 92)) ||
+            !tool::WriteContent(stem + "-1.jpg.cpt", tool::EncodeJpeg(made.altered, 92))) {
+            std::filesystem::remove_all(job.dir, ec);
+            return tool::Fail("package " + job.recipe->name + ": cannot write the pictures of " +
+                              "level " + std::to_string(n));
         }
-        if (!tool::WriteFileText(args.Get("review"), text)) {
-            return tool::Fail("package " + job.recipe->name + ": cannot write the review");
+        levelFile += level::LevelSection(n, made.rects);
+        review += ReviewLine(n, made);
+        if (bases.size() < 4) {
+            bases.push_back(made.base);
         }
+    }
+    if (args.Has("review") && !tool::WriteFileText(args.Get("review"), review)) {
+        return tool::Fail("package " + job.recipe->name + ": cannot write the review");
     }
     const tool::Pixmap thumb = tool::FitCrop(bases[0], 150, 150);
     if (!tool::WriteContentText(job.dir + "/level.txt.cpt", levelFile) ||

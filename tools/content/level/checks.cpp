@@ -14,33 +14,12 @@ double Step(const uint8_t* a, const uint8_t* b) {
 
 }  // namespace
 
-Rect PastedArea(const Rect& r, int pictureHeight) {
-    const int y0 = std::min(r.y + kPasteDrop, pictureHeight);
-    const int y1 = std::min(r.y + r.h + kPasteDrop, pictureHeight);
-    return Rect{r.x, y0, r.w, y1 - y0};
-}
-
-tool::Pixmap AlteredFile(const tool::Pixmap& base, const tool::Pixmap& intended,
-                         const std::vector<Rect>& rects) {
-    tool::Pixmap out = base;
-    for (const Rect& r : rects) {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            const int from = std::min(y + kPasteDrop, base.height - 1);
-            std::memcpy(out.At(r.x, y), intended.At(r.x, from), size_t(r.w) * 3);
-        }
-    }
-    return out;
-}
-
-tool::Pixmap AsShown(const tool::Pixmap& base, const tool::Pixmap& alteredFile,
+tool::Pixmap AsShown(const tool::Pixmap& base, const tool::Pixmap& altered,
                      const std::vector<Rect>& rects) {
     tool::Pixmap out = base;
     for (const Rect& r : rects) {
         for (int y = r.y; y < r.y + r.h; ++y) {
-            const int to = y + kPasteDrop;
-            if (to < base.height) {
-                std::memcpy(out.At(r.x, to), alteredFile.At(r.x, y), size_t(r.w) * 3);
-            }
+            std::memcpy(out.At(r.x, y), altered.At(r.x, y), size_t(r.w) * 3);
         }
     }
     return out;

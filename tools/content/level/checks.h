@@ -11,18 +11,9 @@
 
 namespace level {
 
-// The game pastes a difference this many rows below its rectangle's place.
-constexpr int kPasteDrop = 1;
-
-// The area a difference covers once the game has pasted it, kept inside the picture.
-Rect PastedArea(const Rect& r, int pictureHeight);
-
-// The altered picture to store: the base, and inside each rectangle the intended picture
-// taken kPasteDrop rows lower, so that after the game's paste the player sees `intended`.
-tool::Pixmap AlteredFile(const tool::Pixmap& base, const tool::Pixmap& intended,
-                         const std::vector<Rect>& rects);
-// What the game shows with these differences of the stored altered picture pasted.
-tool::Pixmap AsShown(const tool::Pixmap& base, const tool::Pixmap& alteredFile,
+// What the game shows with these differences of the altered picture pasted over the base,
+// each exactly over its rectangle.
+tool::Pixmap AsShown(const tool::Pixmap& base, const tool::Pixmap& altered,
                      const std::vector<Rect>& rects);
 
 // Pixels whose colour differs by more than this count as changed.

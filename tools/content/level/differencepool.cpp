@@ -20,11 +20,15 @@ struct Pick {
 
 }  // namespace
 
+CDifferencePool::CDifferencePool(const tool::Pixmap& base, double hardness)
+    : base_(base), mix_(DifficultyMix(hardness)) {}
+
 bool CDifferencePool::Offer(Candidate candidate) {
     last_ = JudgePatch(base_, candidate.patch, candidate.rect);
     if (!IsFair(last_)) {
         return false;
     }
+
     candidate.judgement = last_;
     candidates_.push_back(std::move(candidate));
     return true;
@@ -35,7 +39,20 @@ int CDifferencePool::InGroup(int group) const {
                              [group](const Candidate& c) { return c.group == group; }));
 }
 
-bool CDifferencePool::Choose(double hardness, unsigned seed, Level& out) const {
+bool CDifferencePool::BandsFilled() const {
+    int in[3] = {0, 0, 0};
+    for (const Candidate& c : candidates_) {
+        ++in[Band(c.judgement.difficulty)];
+    }
+    for (int b = 0; b < 3; ++b) {
+        if (in[b] < 3 * mix_.count[b]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CDifferencePool::Choose(unsigned seed, Level& out) const {
     const int n = Size();
     if (n < kDifferences) {
         return false;
@@ -50,7 +67,7 @@ bool CDifferencePool::Choose(double hardness, unsigned seed, Level& out) const {
             clash[size_t(i) * n + j] = clash[size_t(j) * n + i] = bad ? 1 : 0;
         }
     }
-    const Mix mix = DifficultyMix(hardness);
+    const Mix& mix = mix_;
     tool::Rng rng(seed * 2654435761u + 7u);
     Pick best;
     std::vector<int> order(static_cast<size_t>(n));
@@ -145,7 +162,7 @@ bool CDifferencePool::Choose(double hardness, unsigned seed, Level& out) const {
         // A full set first; then the one closest to the mix.
         double score = double(chosen.size()) * 100;
         for (int b = 0; b < 3; ++b) {
-            score -= std::abs(room[b]) * 3;
+            score -= std::abs(room[b]) * 10;
         }
         if (score > best.score) {
             best.score = score;

@@ -24,7 +24,9 @@ struct Candidate {
 
 class CDifferencePool {
 public:
-    explicit CDifferencePool(const tool::Pixmap& base) : base_(base) {}
+    // hardness: the level's place in its package (Hardness), which sets the mix of easy and
+    // hard differences the level gets.
+    CDifferencePool(const tool::Pixmap& base, double hardness);
 
     // Judges the candidate and keeps it when it is fair; returns whether it was kept.
     bool Offer(Candidate candidate);
@@ -32,13 +34,16 @@ public:
     const Judgement& Last() const { return last_; }
     int Size() const { return int(candidates_.size()); }
     int InGroup(int group) const;
+    // Whether every difficulty band holds a few times what the level's mix asks of it.
+    bool BandsFilled() const;
 
     // The level's kDifferences differences, or false when no such set exists among the
     // candidates. Deterministic for a seed.
-    bool Choose(double hardness, unsigned seed, Level& out) const;
+    bool Choose(unsigned seed, Level& out) const;
 
 private:
     const tool::Pixmap& base_;
+    Mix mix_;
     std::vector<Candidate> candidates_;
     Judgement last_;
 };

@@ -17,8 +17,7 @@ constexpr int kDifferences = 15;
 
 struct Level {
     tool::Pixmap base;
-    // What the player sees with all differences pasted: the base outside the rectangles.
-    // The file stores AlteredFile(base, altered, rects).
+    // The base outside the rectangles: what the player sees with all differences pasted.
     tool::Pixmap altered;
     std::vector<Rect> rects;
     std::vector<std::string> kinds;  // what each difference is, for review

@@ -550,10 +550,11 @@ bool MakePhotoLevel(const tool::Pixmap& photo, unsigned seed, double hardness, L
     const cv::Mat segments = Segments(p, count);
     FindRegions(p, segments, count, regions);
     tool::Rng rng(seed * 977u + 31u);
-    CDifferencePool pool(photo);
+    CDifferencePool pool(photo, hardness);
     std::vector<int> used(regions.size(), 0);
 
-    for (int attempt = 0; attempt < kMaxTries && pool.Size() < kEnough; ++attempt) {
+    for (int attempt = 0; attempt < kMaxTries && (pool.Size() < kEnough || !pool.BandsFilled());
+         ++attempt) {
         const int kind = rng.Int(0, kKinds - 1);
         Edit e;
         int group = -1;
@@ -593,16 +594,14 @@ bool MakePhotoLevel(const tool::Pixmap& photo, unsigned seed, double hardness, L
         cv::Mat squared;
         cv::transform(delta, squared, cv::Matx13f(1, 1, 1));
         const cv::Rect changed = cv::boundingRect(squared > float(kChangedDeltaE * kChangedDeltaE));
-        // The game shows the base picture in the top row of a pasted rectangle, so a change
-        // must keep off the picture's first row, where that row has no margin above it.
-        if (changed.area() == 0 || e.reach.y + changed.y == 0) {
+        if (changed.area() == 0) {
             continue;
         }
         const cv::Rect box =
             Inside(cv::Rect(e.reach.x + changed.x - kMargin, e.reach.y + changed.y - kMargin,
                             changed.width + 2 * kMargin, changed.height + 2 * kMargin));
         // The patch's rim returns to the photo: the drift of the blend beyond the
-        // difference must not reach the patch's edge, where the game's paste meets the base.
+        // difference must not reach the patch's edge, where the paste meets the base.
         cv::Mat patch = e.out(box).clone();
         for (int y = 0; y < patch.rows; ++y) {
             cv::Vec3b* d = patch.ptr<cv::Vec3b>(y);
@@ -628,7 +627,7 @@ bool MakePhotoLevel(const tool::Pixmap& photo, unsigned seed, double hardness, L
             ++used[size_t(group)];
         }
     }
-    if (!pool.Choose(hardness, seed, out)) {
+    if (!pool.Choose(seed, out)) {
         error = pool.Size() < kDifferences
                     ? "only " + std::to_string(pool.Size()) + " good differences found in it"
                     : "no 15 of its " + std::to_string(pool.Size()) +

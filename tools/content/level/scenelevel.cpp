@@ -126,10 +126,10 @@ bool MakeFrom(const std::string& theme, unsigned seed, double hardness, Level& o
     std::vector<bool> taken(objects, false);
     std::vector<int> failures(objects, 0);
     const scene::FreeFn anywhere = [](const scene::PixelBox&) { return true; };
-    CDifferencePool pool(base);
+    CDifferencePool pool(base, hardness);
     tool::Rng rng(seed * 977u + 13u);
     int attempt = 0;
-    for (; attempt < kAttempts && pool.Size() < kEnough; ++attempt) {
+    for (; attempt < kAttempts && (pool.Size() < kEnough || !pool.BandsFilled()); ++attempt) {
         const EditKind kind = PickKind(rng, hardness);
         scene::Edit edit;
         if (!scene::ProposeEdit(picture, bounds, taken, anywhere, kind, rng, edit)) {
@@ -156,11 +156,11 @@ bool MakeFrom(const std::string& theme, unsigned seed, double hardness, Level& o
             scene::RenderRegion(scene::ApplyEdits(near, {local}), area.x, area.y, area.w, area.h);
         const Rect changed = ChangedBox(before, after, area);
         Candidate c;
-        c.rect = Clip(changed.Grown(kMargin));
+        // A tiny change gets a pixel more of margin: JPEG's ringing round it would reach the
+        // edge of a tighter rectangle.
+        c.rect = Clip(changed.Grown(kMargin + (changed.w < 16 || changed.h < 16 ? 1 : 0)));
         bool kept = false;
-        // The game shows the base picture in the top row of a pasted rectangle, so a change
-        // must keep off the picture's first row, where that row has no margin above it.
-        if (changed.w > 0 && changed.y > 0 && !Spills(changed, area)) {
+        if (changed.w > 0 && !Spills(changed, area)) {
             c.patch = tool::Crop(after, c.rect.x - area.x, c.rect.y - area.y, c.rect.w, c.rect.h);
             c.what =
                 std::string(scene::EditName(kind)) + " " + picture.theme->KindName(edit.after.kind);
@@ -178,7 +178,7 @@ bool MakeFrom(const std::string& theme, unsigned seed, double hardness, Level& o
             taken[target] = true;
         }
     }
-    const bool chosen = pool.Choose(hardness, seed, out);
+    const bool chosen = pool.Choose(seed, out);
     if (!chosen) {
         error = "no 15 of the " + std::to_string(pool.Size()) + " good differences of " + theme +
                 " scene " + std::to_string(seed) + " lie far enough apart";

@@ -17,7 +17,6 @@
 #include "io/pixmap.h"
 #include "io/resample.h"
 #include "io/sealed.h"
-#include "level/checks.h"
 #include "level/levelmaker.h"
 #include "level/photolevel.h"
 #include "pack/collage.h"
@@ -168,8 +167,7 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
         const int number = ++report.levels;
         const std::string stem = (staging / std::to_string(number)).string();
         if (!WriteContent(stem + ".jpg.cpt", EncodeJpeg(l.base, 92)) ||
-            !WriteContent(stem + "-1.jpg.cpt",
-                          EncodeJpeg(level::AlteredFile(l.base, l.altered, l.rects), 92))) {
+            !WriteContent(stem + "-1.jpg.cpt", EncodeJpeg(l.altered, 92))) {
             fs::remove_all(staging, ec);
             error = "cannot write the pictures of level " + std::to_string(number);
             return false;
