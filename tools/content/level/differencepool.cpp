@@ -10,7 +10,8 @@ namespace level {
 
 namespace {
 
-constexpr int kPerKind = 4;
+constexpr int kPerKind = 4;  // changes of one kind (removals, recolours...) in a level
+constexpr int kPerWhat = 2;  // the same change of the same kind of object
 constexpr int kRounds = 1000;
 
 struct Pick {
@@ -83,6 +84,14 @@ bool CDifferencePool::Choose(unsigned seed, Level& out) const {
         std::vector<int> chosen;
         int room[3] = {mix.count[0], mix.count[1], mix.count[2]};
         int kinds[64] = {};
+        // How often each change of each kind of object ("add bubble") is in the level.
+        auto same = [&](int i) {
+            int found = 0;
+            for (int c : chosen) {
+                found += candidates_[size_t(c)].what == candidates_[size_t(i)].what ? 1 : 0;
+            }
+            return found;
+        };
         auto fits = [&](int i) {
             for (int c : chosen) {
                 if (clash[size_t(i) * n + c] != 0) {
@@ -103,7 +112,8 @@ bool CDifferencePool::Choose(unsigned seed, Level& out) const {
                 if (std::find(chosen.begin(), chosen.end(), i) != chosen.end() || !fits(i)) {
                     continue;
                 }
-                if (pass == 0 && (room[band] <= 0 || kinds[kind] >= kPerKind)) {
+                if (pass == 0 &&
+                    (room[band] <= 0 || kinds[kind] >= kPerKind || same(i) >= kPerWhat)) {
                     continue;
                 }
                 chosen.push_back(i);
