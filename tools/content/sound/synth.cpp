@@ -190,6 +190,16 @@ std::vector<uint8_t> EncodeMp3(const Pcm& pcm, int kbps) {
         return {};
     }
     out.insert(out.end(), tail, tail + m);
+    // LAME reserves the first frame for its tag and fills it in only now that it knows the
+    // length: the encoder delay and the padding it wrote there let a decoder cut both, so the
+    // music loops without the silence they would add at the seam. Left blank, the reserved
+    // frame would play as one more silent frame.
+    unsigned char tag[2880];
+    const size_t tagBytes = lame_get_lametag_frame(lame.get(), tag, sizeof(tag));
+    if (tagBytes == 0 || tagBytes > sizeof(tag) || tagBytes > out.size()) {
+        return {};
+    }
+    std::memcpy(out.data(), tag, tagBytes);
     return out;
 }
 
