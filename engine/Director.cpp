@@ -60,7 +60,12 @@ void Director::MainLoop(float dt) {
     if (displayStats_ && view_) {
         stats_.Draw(renderer_, *view_);
     }
-    renderer_.Render(view_ ? view_->GetDesignToWindowTransform() : AffineTransform::Identity());
+    if (view_) {
+        renderer_.Render(view_->GetDesignToWindowTransform(), view_->GetViewport(),
+                         view_->GetBarColor());
+    } else {
+        renderer_.Render(AffineTransform::Identity());
+    }
     if (view_) {
         view_->Present();
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/KeyCode.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ class Touch;
 
 class Event {
 public:
-    enum class Type { Touch, Keyboard, Custom };
+    enum class Type { Touch, Keyboard, Mouse, Custom };
 
     virtual ~Event() = default;
 
@@ -62,6 +63,27 @@ public:
 private:
     KeyCode code_;
     bool pressed_;
+};
+
+// The mouse pointer moved with no button down (a pressed button makes it a touch), or left
+// the window. Pointers only: a finger makes touches alone. Every mouse listener hears it, top
+// first; the first one that takes the pointer (a button under it, a modal dialog) claims it,
+// and those below see it claimed.
+class EventMouse : public Event {
+public:
+    // inside false: the pointer left the window; the location means nothing then.
+    EventMouse(Vec2 location, bool inside)
+        : Event(Type::Mouse), location_(location), inside_(inside) {}
+
+    Vec2 GetLocation() const { return location_; }
+    bool IsInside() const { return inside_; }
+    void Claim() { claimed_ = true; }
+    bool IsClaimed() const { return claimed_; }
+
+private:
+    Vec2 location_;
+    bool inside_;
+    bool claimed_ = false;
 };
 
 // An event known by its name, with a pointer the sender chooses and the receivers interpret.

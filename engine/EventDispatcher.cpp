@@ -229,6 +229,9 @@ void EventDispatcher::DispatchEvent(Event* event) {
         case Event::Type::Keyboard:
             DispatchKeyboardEvent(static_cast<EventKeyboard*>(event));
             break;
+        case Event::Type::Mouse:
+            DispatchMouseEvent(static_cast<EventMouse*>(event));
+            break;
         case Event::Type::Custom:
             DispatchCustom(static_cast<EventCustom*>(event));
             break;
@@ -331,6 +334,21 @@ void EventDispatcher::DispatchKeyboardEvent(EventKeyboard* event) {
     }
 }
 
+void EventDispatcher::DispatchMouseEvent(EventMouse* event) {
+    const ListenerList listeners =
+        SortedListeners(EventListener::Type::Mouse, [](const EventListener&) { return true; });
+    for (const auto& entry : listeners) {
+        if (event->IsStopped()) {
+            return;
+        }
+        if (!CanHear(*entry)) {
+            continue;
+        }
+        event->SetCurrentTarget(entry->node_);
+        static_cast<EventListenerMouse&>(*entry).onMouseMove(event);
+    }
+}
+
 void EventDispatcher::DispatchCustom(EventCustom* event) {
     const ListenerList listeners =
         SortedListeners(EventListener::Type::Custom, [event](EventListener& listener) {
@@ -394,6 +412,16 @@ void EventDispatcher::CancelAllTouches() {
         const auto& [id, touch] = *touches_.begin();
         HandleTouchEnd(id, touch->GetLocation(), EventTouch::EventCode::Cancelled);
     }
+}
+
+void EventDispatcher::HandleMouseMoved(Vec2 location) {
+    EventMouse event(location, true);
+    DispatchEvent(&event);
+}
+
+void EventDispatcher::HandleMouseLeft() {
+    EventMouse event(Vec2(), false);
+    DispatchEvent(&event);
 }
 
 void EventDispatcher::HandleKey(KeyCode code, bool pressed) {

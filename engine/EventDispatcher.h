@@ -66,6 +66,9 @@ public:
     // Cancels every touch that is down (the application went to the background).
     void CancelAllTouches();
     void HandleKey(KeyCode code, bool pressed);
+    // The mouse pointer moved with no button down, or left the window (see EventMouse).
+    void HandleMouseMoved(Vec2 location);
+    void HandleMouseLeft();
 
     size_t GetListenerCount() const { return listeners_.size(); }
 
@@ -95,6 +98,7 @@ private:
     void DispatchTouchBegan(EventTouch* event, const ListenerList& listeners);
     void DispatchClaimedTouch(EventTouch* event, const ListenerList& listeners);
     void DispatchKeyboardEvent(EventKeyboard* event);
+    void DispatchMouseEvent(EventMouse* event);
     void DispatchCustom(EventCustom* event);
     void HandleTouchEnd(int id, Vec2 location, EventTouch::EventCode code);
 

@@ -17,6 +17,10 @@ EventListenerKeyboard* EventListenerKeyboard::Create() {
     return CreateAutoreleased<EventListenerKeyboard>();
 }
 
+EventListenerMouse* EventListenerMouse::Create() {
+    return CreateAutoreleased<EventListenerMouse>();
+}
+
 EventListenerCustom* EventListenerCustom::Create(const std::string& eventName, Callback callback) {
     return CreateAutoreleased<EventListenerCustom>(eventName, std::move(callback));
 }

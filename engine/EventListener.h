@@ -25,7 +25,7 @@ class Touch;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard, Custom };
+    enum class Type { TouchOneByOne, Keyboard, Mouse, Custom };
 
     Type GetType() const { return type_; }
     // A disabled listener is skipped, like a paused one, but stays registered.
@@ -99,6 +99,20 @@ public:
 
 protected:
     ~EventListenerKeyboard() override = default;
+};
+
+// Hears the mouse pointer moving over the window (see EventMouse).
+class EventListenerMouse : public EventListener {
+public:
+    static EventListenerMouse* Create();
+    EventListenerMouse() : EventListener(Type::Mouse) {}
+
+    std::function<void(EventMouse*)> onMouseMove;
+
+    bool CheckAvailable() const override { return onMouseMove != nullptr; }
+
+protected:
+    ~EventListenerMouse() override = default;
 };
 
 // Hears the custom events of one name.

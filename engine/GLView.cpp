@@ -1,5 +1,8 @@
 #include "engine/GLView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
 
@@ -63,31 +66,41 @@ void GLView::SetDesignResolutionSize(float width, float height, ResolutionPolicy
     UpdateScale();
 }
 
+void GLView::SetShapeRange(float narrowest, float widest) {
+    const bool range = narrowest > 0.0f && narrowest <= widest;
+    narrowest_ = range ? narrowest : 0.0f;
+    widest_ = range ? widest : 0.0f;
+    UpdateScale();
+}
+
 void GLView::UpdateScale() {
+    float width = frameSize_.width;
+    float height = frameSize_.height;
+    if (narrowest_ > 0.0f && width > 0.0f && height > 0.0f) {
+        const float shape = width / height;
+        if (shape > widest_) {
+            width = std::max(1.0f, std::round(height * widest_));
+        } else if (shape < narrowest_) {
+            height = std::max(1.0f, std::round(width / narrowest_));
+        }
+    }
+    // Whole pixels, so the bars on either side differ by one pixel at most.
+    viewport_ = Rect(std::floor((frameSize_.width - width) / 2.0f),
+                     std::floor((frameSize_.height - height) / 2.0f), width, height);
     if (designSize_.width <= 0 || designSize_.height <= 0) {
         scaleX_ = scaleY_ = 1.0f;
         return;
     }
-    scaleX_ = frameSize_.width / designSize_.width;
-    scaleY_ = frameSize_.height / designSize_.height;
+    scaleX_ = width / designSize_.width;
+    scaleY_ = height / designSize_.height;
 }
 
 AffineTransform GLView::GetDesignToWindowTransform() const {
-    return {scaleX_, 0.0f, 0.0f, -scaleY_, 0.0f, frameSize_.height};
+    return {scaleX_, 0.0f, 0.0f, -scaleY_, viewport_.GetMinX(), viewport_.GetMaxY()};
 }
 
 Vec2 GLView::WindowToDesign(Vec2 window) const {
-    return {window.x / scaleX_, (frameSize_.height - window.y) / scaleY_};
-}
-
-void GLView::SetFullscreen(bool fullscreen) {
-    if (backend_->SetFullscreen(fullscreen)) {
-        UpdateFrameSize();
-    }
-}
-
-bool GLView::IsFullscreen() const {
-    return backend_->IsFullscreen();
+    return {(window.x - viewport_.GetMinX()) / scaleX_, (viewport_.GetMaxY() - window.y) / scaleY_};
 }
 
 SDL_Window* GLView::GetWindow() const {

@@ -1,7 +1,10 @@
 // The view: the window (or the headless target) and the mapping between the design space
-// and its pixels. Exact fit stretches the design space over the whole frame, each axis by
-// its own factor, with no borders. Design space: origin bottom-left, y up. Window pixels:
-// origin top-left, y down, as SDL reports mouse and touch positions.
+// and its pixels. The design space is shown over the viewport, stretched with exact fit:
+// each axis by its own factor. The viewport is the whole frame unless a shape range is set:
+// then it is the largest centred rectangle of the frame whose shape (width / height) lies in
+// that range, and the rest of the frame (the bars) shows the bar colour. Design space: origin
+// bottom-left, y up. Window pixels: origin top-left, y down, as SDL reports mouse and touch
+// positions.
 //
 // Made by the host at start-up (Create for a window, CreateHeadless for tests and scripted
 // runs) and retained by the director once installed there.
@@ -21,7 +24,7 @@ namespace engine {
 class RenderBackend;
 
 enum class ResolutionPolicy {
-    ExactFit,  // each axis stretched on its own; the aspect ratio is not kept
+    ExactFit,  // each axis stretched on its own over the viewport; the aspect ratio is not kept
 };
 
 class GLView : public Ref {
@@ -51,6 +54,16 @@ public:
     void SetDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size GetDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy GetResolutionPolicy() const { return policy_; }
+
+    // The shapes (width / height) the viewport may take; a frame of another shape is
+    // letterboxed to the nearest of them. A range that is not 0 < narrowest <= widest lets
+    // the viewport be the whole frame again.
+    void SetShapeRange(float narrowest, float widest);
+    // The part of the frame the design space is shown on, in whole pixels from the top-left.
+    Rect GetViewport() const { return viewport_; }
+    void SetBarColor(Color4B color) { barColor_ = color; }
+    Color4B GetBarColor() const { return barColor_; }
+
     // Window pixels per design unit, per axis.
     float GetScaleX() const { return scaleX_; }
     float GetScaleY() const { return scaleY_; }
@@ -62,8 +75,6 @@ public:
     Vec2 WindowToDesign(Vec2 window) const;
     AffineTransform GetDesignToWindowTransform() const;
 
-    void SetFullscreen(bool fullscreen);
-    bool IsFullscreen() const;
     // Null on the headless back end.
     SDL_Window* GetWindow() const;
 
@@ -89,6 +100,10 @@ private:
     Size frameSize_;
     Size designSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    float narrowest_ = 0.0f;  // no range: the viewport is the frame
+    float widest_ = 0.0f;
+    Rect viewport_;
+    Color4B barColor_{0, 0, 0, 255};
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
 };

@@ -19,7 +19,9 @@ Menu* Menu::Create(std::initializer_list<MenuItem*> items) {
     return menu;
 }
 
-Menu::Menu() : listener_(EventListenerTouchOneByOne::Create()) {
+Menu::Menu()
+    : listener_(EventListenerTouchOneByOne::Create()),
+      mouseListener_(EventListenerMouse::Create()) {
     SetAnchorPoint({0.0f, 0.0f});
     SetContentSize(Director::Instance().GetWinSize());
     SetCascadeOpacityEnabled(true);
@@ -29,26 +31,34 @@ Menu::Menu() : listener_(EventListenerTouchOneByOne::Create()) {
     listener_->onTouchMoved = [this](Touch* touch, Event*) { OnTouchMoved(touch); };
     listener_->onTouchEnded = [this](Touch* touch, Event*) { OnTouchEnded(touch); };
     listener_->onTouchCancelled = [this](Touch* touch, Event*) { OnTouchCancelled(touch); };
+    mouseListener_->onMouseMove = [this](EventMouse* event) { OnMouseMove(event); };
 }
 
 void Menu::OnEnter() {
     Node::OnEnter();
     // Clean-up (a removal with clean-up) unregisters the listener; a menu that comes back
     // on stage listens again.
+    EventDispatcher& dispatcher = Director::Instance().GetEventDispatcher();
     if (!listener_->IsRegistered()) {
-        Director::Instance().GetEventDispatcher().AddEventListenerWithSceneGraphPriority(
-            listener_.Get(), this);
+        dispatcher.AddEventListenerWithSceneGraphPriority(listener_.Get(), this);
+    }
+    if (!mouseListener_->IsRegistered()) {
+        dispatcher.AddEventListenerWithSceneGraphPriority(mouseListener_.Get(), this);
     }
 }
 
 void Menu::OnExit() {
     EndPress();
+    SetHovered(nullptr);
     Node::OnExit();
 }
 
 void Menu::RemoveChild(Node* child, bool cleanup) {
     if (child != nullptr && child == pressed_.Get()) {
         EndPress();
+    }
+    if (child != nullptr && child == hovered_.Get()) {
+        SetHovered(nullptr);
     }
     Node::RemoveChild(child, cleanup);
 }
@@ -57,6 +67,31 @@ void Menu::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) {
         EndPress();
+        SetHovered(nullptr);
+    }
+}
+
+void Menu::OnMouseMove(EventMouse* event) {
+    MenuItem* item = nullptr;
+    if (enabled_ && event->IsInside() && !event->IsClaimed()) {
+        item = ItemAt(event->GetLocation());
+    }
+    if (item != nullptr) {
+        event->Claim();
+    }
+    SetHovered(item);
+}
+
+void Menu::SetHovered(MenuItem* item) {
+    if (hovered_ == item) {
+        return;
+    }
+    if (hovered_) {
+        hovered_->SetHovered(false);
+    }
+    hovered_ = item;
+    if (item != nullptr) {
+        item->SetHovered(true);
     }
 }
 
@@ -64,7 +99,7 @@ bool Menu::OnTouchBegan(Touch* touch) {
     if (!enabled_) {
         return false;
     }
-    MenuItem* item = ItemForTouch(touch);
+    MenuItem* item = ItemAt(touch->GetLocation());
     if (item == nullptr) {
         return false;
     }
@@ -87,7 +122,7 @@ void Menu::OnTouchMoved(Touch* touch) {
     if (!IsPressedBy(touch)) {
         return;
     }
-    const bool on = IsOnItem(pressed_.Get(), touch);
+    const bool on = IsOnItem(pressed_.Get(), touch->GetLocation());
     if (on != pressed_->IsSelected()) {
         on ? pressed_->Selected() : pressed_->Unselected();
     }
@@ -100,7 +135,7 @@ void Menu::OnTouchEnded(Touch* touch) {
     // Held here: the callback may remove the item or the whole menu.
     RefPtr<MenuItem> item = std::move(pressed_);
     RefPtr<Menu> self(this);
-    const bool tapped = IsOnItem(item.Get(), touch);
+    const bool tapped = IsOnItem(item.Get(), touch->GetLocation());
     item->Unselected();
     if (tapped) {
         item->Activate();
@@ -120,20 +155,20 @@ void Menu::EndPress() {
     }
 }
 
-bool Menu::IsOnItem(const MenuItem* item, const Touch* touch) const {
+bool Menu::IsOnItem(const MenuItem* item, Vec2 location) const {
     if (item->GetParent() != this || !item->IsVisible() || !item->IsEnabled()) {
         return false;
     }
-    const Vec2 local = item->ConvertToNodeSpace(touch->GetLocation());
+    const Vec2 local = item->ConvertToNodeSpace(location);
     const Size size = item->GetContentSize();
     return Rect(0.0f, 0.0f, size.width, size.height).ContainsPoint(local);
 }
 
-MenuItem* Menu::ItemForTouch(const Touch* touch) const {
+MenuItem* Menu::ItemAt(Vec2 location) const {
     const auto& children = GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->Get());
-        if (item != nullptr && IsOnItem(item, touch)) {
+        if (item != nullptr && IsOnItem(item, location)) {
             return item;
         }
     }

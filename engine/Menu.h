@@ -10,6 +10,9 @@
 // any time, also from inside an item's callback; an item disabled, hidden or removed while pressed
 // is not tapped.
 //
+// Under a mouse, the item below the pointer is hovered (MenuItem::SetHovered) unless
+// something above it took the pointer first; fingers hover nothing.
+//
 // The menu sits at the origin of its parent with its anchor at its bottom-left corner, so
 // item positions are in its parent's coordinates unless it is moved. It listens with
 // scene-graph priority while it is on stage.
@@ -45,17 +48,21 @@ protected:
 
 private:
     bool OnTouchBegan(Touch* touch);
+    void OnMouseMove(EventMouse* event);
+    void SetHovered(MenuItem* item);
     void OnTouchMoved(Touch* touch);
     void OnTouchEnded(Touch* touch);
     void OnTouchCancelled(Touch* touch);
     bool IsPressedBy(const Touch* touch) const;
-    // The top-most enabled, visible item under the touch, or null.
-    MenuItem* ItemForTouch(const Touch* touch) const;
-    bool IsOnItem(const MenuItem* item, const Touch* touch) const;
+    // The top-most enabled, visible item under the point, or null.
+    MenuItem* ItemAt(Vec2 location) const;
+    bool IsOnItem(const MenuItem* item, Vec2 location) const;
     void EndPress();
 
     RefPtr<EventListenerTouchOneByOne> listener_;
+    RefPtr<EventListenerMouse> mouseListener_;
     RefPtr<MenuItem> pressed_;
+    RefPtr<MenuItem> hovered_;
     int pressedTouch_ = 0;
     bool enabled_ = true;
 };

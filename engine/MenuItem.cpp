@@ -1,5 +1,7 @@
 #include "engine/MenuItem.h"
 
+#include "engine/Sprite.h"
+
 namespace engine {
 
 MenuItem::MenuItem() {
@@ -52,6 +54,9 @@ void MenuItemSprite::ReplaceImage(RefPtr<Node>& slot, Node* image) {
         return;
     }
     if (slot) {
+        if (auto* sprite = dynamic_cast<Sprite*>(slot.Get())) {
+            sprite->SetHighlight(0);
+        }
         RemoveChild(slot.Get(), true);
     }
     slot = image;
@@ -89,6 +94,11 @@ void MenuItemSprite::Unselected() {
     UpdateImagesVisibility();
 }
 
+void MenuItemSprite::SetHovered(bool hovered) {
+    MenuItem::SetHovered(hovered);
+    UpdateImagesVisibility();
+}
+
 void MenuItemSprite::SetEnabled(bool enabled) {
     MenuItem::SetEnabled(enabled);
     UpdateImagesVisibility();
@@ -105,6 +115,10 @@ void MenuItemSprite::UpdateImagesVisibility() {
         if (image != nullptr) {
             image->SetVisible(image == shown);
         }
+    }
+    if (auto* sprite = dynamic_cast<Sprite*>(normal_.Get())) {
+        const bool lit = IsHovered() && shown == normal_.Get() && IsEnabled() && !IsSelected();
+        sprite->SetHighlight(lit ? kHoverHighlight : 0);
     }
 }
 

@@ -5,10 +5,13 @@
 // An item is anchored at its centre. MenuItemSprite shows one of three image nodes, which it
 // holds as its children: the normal image, the selected (pressed) image while a finger is
 // down on it, and the disabled image while it is disabled; a missing selected or disabled
-// image leaves the normal one showing. Its content size is the normal image's, and its
+// image leaves the normal one showing; while the mouse pointer hovers over an enabled item
+// that is not pressed, a normal image that is a sprite is highlighted (Sprite::SetHighlight).
+// Its content size is the normal image's, and its
 // opacity and colour cascade to the images, so a whole button fades or tints together.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/Node.h"
@@ -27,6 +30,9 @@ public:
     virtual void Selected() { selected_ = true; }
     virtual void Unselected() { selected_ = false; }
     bool IsSelected() const { return selected_; }
+    // The mouse pointer is over the item (the menu decides; touches never hover).
+    virtual void SetHovered(bool hovered) { hovered_ = hovered; }
+    bool IsHovered() const { return hovered_; }
     virtual void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsEnabled() const { return enabled_; }
     // The rectangle in the parent's space: the position less the anchor's share of the
@@ -40,6 +46,7 @@ private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool hovered_ = false;
 };
 
 class MenuItemSprite : public MenuItem {
@@ -62,7 +69,11 @@ public:
 
     void Selected() override;
     void Unselected() override;
+    void SetHovered(bool hovered) override;
     void SetEnabled(bool enabled) override;
+
+    // How much a hovered item's normal image is lightened (see Sprite::SetHighlight).
+    static constexpr uint8_t kHoverHighlight = 56;
 
 protected:
     ~MenuItemSprite() override = default;

@@ -87,15 +87,6 @@ public:
         return true;
     }
 
-    bool SetFullscreen(bool fullscreen) override {
-        return SDL_SetWindowFullscreen(window_.get(),
-                                       fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-    }
-
-    bool IsFullscreen() const override {
-        return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    }
-
     void Present() override { SDL_RenderPresent(renderer_.get()); }
 
 protected:

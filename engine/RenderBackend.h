@@ -25,8 +25,6 @@ public:
     Size GetOutputSize() const;
     // Window: resizes the window; headless: a new off-screen target (textures are kept).
     virtual bool SetOutputSize(int width, int height) = 0;
-    virtual bool SetFullscreen(bool /*fullscreen*/) { return false; }
-    virtual bool IsFullscreen() const { return false; }
     virtual SDL_Window* GetWindow() const { return nullptr; }
     virtual void Present() = 0;
 

@@ -38,19 +38,26 @@ struct QuadVertex {
 // Corners in the order bottom-left, bottom-right, top-left, top-right.
 using Quad = std::array<QuadVertex, 4>;
 
-// A quad, textured or (texture null) plain colour, alpha blended.
+// How a quad meets what is drawn already: alpha blended, or its colour (times its alpha)
+// added, which lightens.
+enum class BlendMode { Alpha, Add };
+
+// A quad, textured or (texture null) plain colour.
 class QuadCommand : public RenderCommand {
 public:
-    void Init(float globalZOrder, const Texture* texture, const Quad& quad) {
+    void Init(float globalZOrder, const Texture* texture, const Quad& quad,
+              BlendMode blend = BlendMode::Alpha) {
         SetGlobalZOrder(globalZOrder);
         texture_ = texture;
         quad_ = quad;
+        blend_ = blend;
     }
     void Execute(Renderer& renderer) override;
 
 private:
     const Texture* texture_ = nullptr;
     Quad quad_{};
+    BlendMode blend_ = BlendMode::Alpha;
 };
 
 // Calls a function at render time, in its place in the sorted command list. The function

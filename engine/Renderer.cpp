@@ -45,7 +45,7 @@ Renderer::Renderer() : matrixStack_{AffineTransform::Identity()} {}
 Renderer::~Renderer() = default;
 
 void QuadCommand::Execute(Renderer& renderer) {
-    renderer.DrawQuad(texture_, quad_);
+    renderer.DrawQuad(texture_, quad_, blend_);
 }
 
 void Renderer::AddCommand(RenderCommand* command) {
@@ -62,13 +62,35 @@ void Renderer::BindDevice() {
     }
 }
 
-void Renderer::Render(const AffineTransform& designToPixels) {
-    designToPixels_ = designToPixels;
-    BindDevice();
-    if (target_ != nullptr) {
+bool Renderer::Clear(const Rect& viewport, Color4B bars) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(target_, &width, &height);
+    const SDL_Rect area{static_cast<int>(viewport.GetMinX()), static_cast<int>(viewport.GetMinY()),
+                        static_cast<int>(viewport.size.width),
+                        static_cast<int>(viewport.size.height)};
+    const bool whole =
+        area.w <= 0 || area.h <= 0 ||
+        (area.x <= 0 && area.y <= 0 && area.x + area.w >= width && area.y + area.h >= height);
+    if (whole) {
         SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
         SDL_RenderClear(target_);
+        return false;
     }
+    SDL_SetRenderDrawColor(target_, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(target_);
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+    SDL_RenderFillRect(target_, &area);
+    // What lies beyond the design space (a strip scrolled out of its window, a node half
+    // off the edge) must not show on the bars.
+    SDL_RenderSetClipRect(target_, &area);
+    return true;
+}
+
+void Renderer::Render(const AffineTransform& designToPixels, const Rect& viewport, Color4B bars) {
+    designToPixels_ = designToPixels;
+    BindDevice();
+    const bool clipped = target_ != nullptr && Clear(viewport, bars);
     // Insertion sort: stable, allocation-free, and linear for the usual frame where most
     // commands share one global z-order.
     for (size_t i = 1; i < commands_.size(); ++i) {
@@ -81,6 +103,9 @@ void Renderer::Render(const AffineTransform& designToPixels) {
     }
     for (RenderCommand* command : commands_) {
         command->Execute(*this);
+    }
+    if (clipped) {
+        SDL_RenderSetClipRect(target_, nullptr);
     }
     lastCommandCount_ = commands_.size();
     commands_.clear();
@@ -106,13 +131,22 @@ void Renderer::MultiplyMatrix(const AffineTransform& transform) {
     matrixStack_.back() = matrixStack_.back() * transform;
 }
 
-void Renderer::Submit(const Texture* texture) {
+void Renderer::Submit(const Texture* texture, BlendMode blend) {
     SDL_Texture* backend = texture != nullptr ? texture->GetBackend() : nullptr;
+    // The mode is the texture's own; SDL takes it when the geometry is queued, so it is set
+    // for this draw alone.
+    const bool add = blend == BlendMode::Add && backend != nullptr;
+    if (add) {
+        SDL_SetTextureBlendMode(backend, SDL_BLENDMODE_ADD);
+    }
     SDL_RenderGeometry(target_, backend, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
+    if (add) {
+        SDL_SetTextureBlendMode(backend, SDL_BLENDMODE_BLEND);
+    }
 }
 
-void Renderer::DrawQuad(const Texture* texture, const Quad& quad) {
+void Renderer::DrawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
     // A texture whose backend is gone (context lost, not yet reloaded) draws nothing rather
     // than a white box.
     if (target_ == nullptr || (texture != nullptr && texture->GetBackend() == nullptr)) {
@@ -137,7 +171,7 @@ void Renderer::DrawQuad(const Texture* texture, const Quad& quad) {
         vertices_.push_back(centre);
         indices_.assign({0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4});
     }
-    Submit(texture);
+    Submit(texture, blend);
 }
 
 void Renderer::DrawSolidPoly(const Vec2* points, size_t count, Color4F color) {
@@ -154,7 +188,7 @@ void Renderer::DrawSolidPoly(const Vec2* points, size_t count, Color4F color) {
     for (int i = 1; i + 1 < static_cast<int>(count); ++i) {
         indices_.insert(indices_.end(), {0, i, i + 1});
     }
-    Submit(nullptr);
+    Submit(nullptr, BlendMode::Alpha);
 }
 
 void Renderer::InvalidateStateCache() {

@@ -33,9 +33,12 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void AddCommand(RenderCommand* command);
-    // Clears the frame to black and executes the sorted commands. Without a render device
-    // the commands still execute (custom functions run) but nothing is drawn.
-    void Render(const AffineTransform& designToPixels);
+    // Clears the viewport (pixels, top-left origin) to black and the rest of the target to
+    // the bar colour, and executes the sorted commands, clipped to the viewport. An empty
+    // viewport stands for the whole target. Without a render device the commands still
+    // execute (custom functions run) but nothing is drawn.
+    void Render(const AffineTransform& designToPixels, const Rect& viewport = Rect(),
+                Color4B bars = Color4B{0, 0, 0, 255});
     // Commands executed by the last Render (the statistics overlay shows it).
     size_t GetLastCommandCount() const { return lastCommandCount_; }
 
@@ -49,7 +52,7 @@ public:
     // Drawing, valid while Render executes commands. Positions are in design space; the
     // quad ignores the matrix stack (its corners are already transformed), the polygon is
     // transformed by it. The polygon must be convex; fewer than three points draw nothing.
-    void DrawQuad(const Texture* texture, const Quad& quad);
+    void DrawQuad(const Texture* texture, const Quad& quad, BlendMode blend = BlendMode::Alpha);
     void DrawSolidPoly(const Vec2* points, size_t count, Color4F color);
 
     // Forget which SDL renderer the state below was applied to (a recreated renderer can
@@ -63,7 +66,9 @@ public:
 
 private:
     void BindDevice();
-    void Submit(const Texture* texture);
+    // Clears for a new frame; true when drawing must be clipped to the viewport.
+    bool Clear(const Rect& viewport, Color4B bars);
+    void Submit(const Texture* texture, BlendMode blend);
 
     std::vector<RenderCommand*> commands_;
     size_t lastCommandCount_ = 0;

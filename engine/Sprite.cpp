@@ -215,6 +215,15 @@ void Sprite::Draw(Renderer& renderer, const AffineTransform& transform, uint32_t
     }
     command_.Init(GetGlobalZOrder(), texture_.Get(), worldQuad_);
     renderer.AddCommand(&command_);
+    if (highlight_ > 0) {
+        Quad lit = worldQuad_;
+        const auto strength = static_cast<uint8_t>(highlight_ * color.a / 255);
+        for (QuadVertex& v : lit) {
+            v.color = Color4B{255, 255, 255, strength};
+        }
+        highlightCommand_.Init(GetGlobalZOrder(), texture_.Get(), lit, BlendMode::Add);
+        renderer.AddCommand(&highlightCommand_);
+    }
 }
 
 }  // namespace engine

@@ -60,6 +60,11 @@ public:
     bool IsFlippedX() const { return flippedX_; }
     bool IsFlippedY() const { return flippedY_; }
 
+    // Lightens what the sprite shows by drawing it once more on top with its colours added
+    // at amount / 255 of their strength, within its own shape; 0 (the default) is off.
+    void SetHighlight(uint8_t amount) { highlight_ = amount; }
+    uint8_t GetHighlight() const { return highlight_; }
+
     void Draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
 
 protected:
@@ -81,6 +86,8 @@ private:
     Quad worldQuad_{};
     bool quadDirty_ = true;
     QuadCommand command_;
+    uint8_t highlight_ = 0;
+    QuadCommand highlightCommand_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/enviroment.h"
 #include "duo_config.h"
 #include "engine/Alert.h"
 #include "engine/Application.h"
@@ -16,6 +17,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
 #include "folderswap.h"
@@ -33,6 +35,9 @@ constexpr const char* kWritableFolder = "files";
 // A frame that took longer than this (a stall, a modal alert) counts as this long, so timers
 // do not leap.
 constexpr double kLongestFrame = 0.25;
+// The window's icon among the resources, drawn by the content pipeline with the installed
+// ones.
+constexpr const char* kWindowIcon = "window_icon.png";
 
 // Headless runs use SDL's dummy drivers whatever the environment says: no window may open and
 // no sound may play. Returns the subsystems the shell keeps initialised.
@@ -136,15 +141,40 @@ bool DesktopShell::StartRenderer() {
                      options_.headless ? "an off-screen frame" : "a window", SDL_GetError());
         return false;
     }
+    if (SDL_Window* window = pendingBackend_->GetWindow()) {
+        ShowWindowIcon(window);
+        windowMode_ = std::make_unique<WindowMode>(window);
+    }
     // The window is the shell's and carries its title; the view's own title is what a phone
-    // would show nowhere.
+    // would show nowhere. The game gets the part of the window its correction for the
+    // screen's shape is made for: a window of another shape shows it letterboxed.
     SetViewFactory([this](const std::string& /*title*/, int, int) -> engine::GLView* {
         if (!pendingBackend_) {
             return nullptr;
         }
-        return engine::CreateAutoreleased<engine::GLView>(std::move(pendingBackend_));
+        auto* view = engine::CreateAutoreleased<engine::GLView>(std::move(pendingBackend_));
+        view->SetShapeRange(CEnviroment::kNarrowestShape, CEnviroment::kWidestShape);
+        return view;
     });
     return true;
+}
+
+void DesktopShell::ShowWindowIcon(SDL_Window* window) const {
+    engine::Image icon;
+    const std::string path = options_.resourcesDir + "/" + kWindowIcon;
+    std::error_code ec;
+    // Checked first: the engine's file reading would put a missing file up as an alert.
+    if (!std::filesystem::is_regular_file(path, ec) || !icon.InitWithImageFile(path) ||
+        icon.GetPixelFormat() != engine::PixelFormat::RGBA8888) {
+        DUO_LOGW("host", "no window icon at %s", path.c_str());
+        return;
+    }
+    engine::SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.GetData()), icon.GetWidth(), icon.GetHeight(), 32,
+        icon.GetWidth() * 4, SDL_PIXELFORMAT_RGBA32));
+    if (surface) {
+        SDL_SetWindowIcon(window, surface.get());  // SDL keeps a copy
+    }
 }
 
 void DesktopShell::StartGame(const std::string& userId) {
@@ -156,8 +186,8 @@ void DesktopShell::StartGame(const std::string& userId) {
 
     DuoNativeInitRenderer(options_.width, options_.height);
     view_ = engine::Director::Instance().GetOpenGLView();
-    if (view_ != nullptr && options_.fullscreen) {
-        view_->SetFullscreen(true);
+    if (windowMode_ && options_.fullscreen) {
+        windowMode_->SetFullscreen(true);
     }
     SyncWindowSize();
 }
@@ -333,6 +363,9 @@ void DesktopShell::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             SyncWindowSize();
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            Dispatcher().HandleMouseLeft();
+            break;
         default:
             break;
     }
@@ -357,19 +390,33 @@ bool DesktopShell::HandleShellKey(const SDL_KeyboardEvent& key) {
 }
 
 void DesktopShell::ToggleFullscreen() {
-    view_->SetFullscreen(!view_->IsFullscreen());
-    DUO_LOGD("host", "fullscreen %s", view_->IsFullscreen() ? "on" : "off");
+    if (!windowMode_) {
+        return;
+    }
+    windowMode_->SetFullscreen(!windowMode_->IsFullscreen());
+    DUO_LOGD("host", "fullscreen %s", windowMode_->IsFullscreen() ? "on" : "off");
     SyncWindowSize();
 }
 
-// Mouse positions come in window points, which can differ from the drawable's pixels.
+// Mouse positions come in window points, which can differ from the drawable's pixels; the
+// viewport the game is shown in follows the drawable.
 void DesktopShell::SyncWindowSize() {
-    int width = options_.width;
-    int height = options_.height;
-    if (view_ != nullptr && view_->GetWindow() != nullptr) {
+    if (view_ == nullptr) {
+        return;
+    }
+    view_->UpdateFrameSize();
+    const engine::Size frame = view_->GetFrameSize();
+    int width = static_cast<int>(frame.width);
+    int height = static_cast<int>(frame.height);
+    if (view_->GetWindow() != nullptr) {
         SDL_GetWindowSize(view_->GetWindow(), &width, &height);
     }
-    input_.SetWindowSize(width, height);
+    const float sx = frame.width > 0 ? static_cast<float>(width) / frame.width : 1.0f;
+    const float sy = frame.height > 0 ? static_cast<float>(height) / frame.height : 1.0f;
+    const engine::Rect viewport = view_->GetViewport();
+    input_.SetWindow(width, height,
+                     engine::Rect(viewport.GetMinX() * sx, viewport.GetMinY() * sy,
+                                  viewport.size.width * sx, viewport.size.height * sy));
 }
 
 void DesktopShell::Background() {
@@ -435,6 +482,9 @@ void DesktopShell::TouchEnded(int id, engine::Vec2 design) {
 }
 void DesktopShell::TouchCancelled(int id, engine::Vec2 design) {
     Dispatcher().HandleTouchCancelled(id, design);
+}
+void DesktopShell::PointerMoved(engine::Vec2 design) {
+    Dispatcher().HandleMouseMoved(design);
 }
 void DesktopShell::Key(engine::KeyCode code, bool pressed) {
     Dispatcher().HandleKey(code, pressed);

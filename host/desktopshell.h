@@ -21,6 +21,7 @@
 #include "script.h"
 #include "scriptrunner.h"
 #include "shelloptions.h"
+#include "windowmode.h"
 
 namespace engine {
 class RenderBackend;
@@ -57,6 +58,7 @@ private:
     void TouchMoved(int id, engine::Vec2 design) override;
     void TouchEnded(int id, engine::Vec2 design) override;
     void TouchCancelled(int id, engine::Vec2 design) override;
+    void PointerMoved(engine::Vec2 design) override;
     void Key(engine::KeyCode code, bool pressed) override;
 
     bool PrepareStorage(std::string& userId);
@@ -70,6 +72,7 @@ private:
     bool HandleShellKey(const SDL_KeyboardEvent& key);
     void RunFrame(double dt);
     void PaceTo(double frameTime);
+    void ShowWindowIcon(SDL_Window* window) const;
     void ToggleFullscreen();
     void SyncWindowSize();
     void RequestClose();
@@ -81,7 +84,8 @@ private:
     std::unique_ptr<Downloader> downloads_;
     std::unique_ptr<AlertHandler> alerts_;
     std::unique_ptr<engine::RenderBackend> pendingBackend_;
-    engine::GLView* view_ = nullptr;  // the director retains it
+    engine::GLView* view_ = nullptr;          // the director retains it
+    std::unique_ptr<WindowMode> windowMode_;  // with a window only
     InputMapper input_;
     bool quit_ = false;
     bool closing_ = false;        // the game asked to exit, or the player closed the window

@@ -11,17 +11,24 @@ constexpr int kMouseTouchId = 0;
 InputMapper::InputMapper(InputSink& sink, engine::Size designSize)
     : sink_(sink), design_(designSize) {}
 
-void InputMapper::SetWindowSize(int width, int height) {
+void InputMapper::SetWindow(int width, int height, engine::Rect viewport) {
     windowWidth_ = static_cast<float>(std::max(width, 1));
     windowHeight_ = static_cast<float>(std::max(height, 1));
+    viewport_ = viewport;
+    viewport_.size.width = std::max(viewport_.size.width, 1.0f);
+    viewport_.size.height = std::max(viewport_.size.height, 1.0f);
 }
 
-engine::Vec2 InputMapper::FromNormalised(float x, float y) const {
-    return {x * design_.width, (1.0f - y) * design_.height};
-}
-
+// A point on a bar maps beyond the design space's edge, where nothing of the game is.
 engine::Vec2 InputMapper::FromWindow(float x, float y) const {
-    return FromNormalised(x / windowWidth_, y / windowHeight_);
+    const float u = (x - viewport_.GetMinX()) / viewport_.size.width;
+    const float v = (y - viewport_.GetMinY()) / viewport_.size.height;
+    return {u * design_.width, (1.0f - v) * design_.height};
+}
+
+// Fingers come in fractions of the window.
+engine::Vec2 InputMapper::FromNormalised(float x, float y) const {
+    return FromWindow(x * windowWidth_, y * windowHeight_);
 }
 
 bool InputMapper::Handle(const SDL_Event& event) {
@@ -44,11 +51,16 @@ bool InputMapper::Handle(const SDL_Event& event) {
 
 bool InputMapper::HandleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
             return false;
         }
-        mouseLast_ =
+        const engine::Vec2 at =
             FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        if (!mouseDown_) {
+            sink_.PointerMoved(at);
+            return true;
+        }
+        mouseLast_ = at;
         sink_.TouchMoved(kMouseTouchId, mouseLast_);
         return true;
     }

@@ -1,8 +1,9 @@
 // Turns the desktop's mouse, touch and keyboard events into the game's touches (in design
-// coordinates: origin bottom-left, y up, stretched over the whole window) and the engine's
-// key codes (Escape is the back key).
+// coordinates: origin bottom-left, y up, stretched over the view's viewport, which is the
+// window less any bars) and the engine's key codes (Escape is the back key).
 // The left mouse button is touch 0; each finger gets its own touch id from 1 while it is
 // down. Mouse events that SDL makes up from touches are dropped, so a finger is one touch.
+// The mouse moving with no button down is the pointer, which only the mouse has.
 // Key presses and releases both go through (the game acts on releases); auto-repeat is
 // dropped. Owned by the desktop shell; the sink outlives it.
 #pragma once
@@ -25,6 +26,7 @@ public:
     virtual void TouchMoved(int id, engine::Vec2 design) = 0;
     virtual void TouchEnded(int id, engine::Vec2 design) = 0;
     virtual void TouchCancelled(int id, engine::Vec2 design) = 0;
+    virtual void PointerMoved(engine::Vec2 design) = 0;
     virtual void Key(engine::KeyCode code, bool pressed) = 0;
 };
 
@@ -32,8 +34,9 @@ class InputMapper {
 public:
     InputMapper(InputSink& sink, engine::Size designSize);
 
-    // The window size in the units of mouse coordinates (SDL's window points).
-    void SetWindowSize(int width, int height);
+    // The window's size and the viewport in it, in the units of mouse coordinates (SDL's
+    // window points; the viewport from the top-left corner).
+    void SetWindow(int width, int height, engine::Rect viewport);
 
     // Returns whether the event was input for the game (and was passed on).
     bool Handle(const SDL_Event& event);
@@ -53,6 +56,7 @@ private:
     engine::Size design_;
     float windowWidth_ = 1.0f;
     float windowHeight_ = 1.0f;
+    engine::Rect viewport_{0.0f, 0.0f, 1.0f, 1.0f};
     bool mouseDown_ = false;
     engine::Vec2 mouseLast_;
     std::map<SDL_FingerID, int> fingers_;

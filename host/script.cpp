@@ -102,6 +102,7 @@ private:
                Fail(Quoted(words_[at] + " " + words_[at + 1]) + " is not a design point");
     }
     bool Tap();
+    bool Hover();
     bool Drag();
     bool Key();
     bool Wait();
@@ -121,6 +122,9 @@ bool LineParser::Parse() {
     }
     if (verb == "drag") {
         return Drag();
+    }
+    if (verb == "hover") {
+        return Hover();
     }
     if (verb == "key") {
         return Key();
@@ -152,6 +156,11 @@ bool LineParser::Parse() {
 bool LineParser::Tap() {
     step_.kind = ScriptStep::Kind::Tap;
     return Arity(2, "tap X Y") && Point(1, step_.from);
+}
+
+bool LineParser::Hover() {
+    step_.kind = ScriptStep::Kind::Hover;
+    return Arity(2, "hover X Y") && Point(1, step_.from);
 }
 
 bool LineParser::Drag() {

@@ -3,6 +3,8 @@
 //
 //   tap X Y                      touch down and up at a design point (two frames)
 //   drag X1 Y1 X2 Y2 FRAMES      touch down, FRAMES equal moves, lift (FRAMES + 2 frames)
+//   hover X Y                    the mouse pointer moves to a design point, no button down
+//                                (one frame)
 //   key NAME                     press and release a key: back, backspace (two frames)
 //   wait N | wait Ss             N frames, or S seconds of game time (S may have fractions)
 //   wait-downloads [S]           frames in real time until no download is pending; fails
@@ -28,6 +30,7 @@ struct ScriptStep {
     enum class Kind {
         Tap,
         Drag,
+        Hover,
         Key,
         Wait,
         WaitDownloads,
@@ -43,7 +46,7 @@ struct ScriptStep {
 
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line in the script file
-    engine::Vec2 from;     // tap point, drag start
+    engine::Vec2 from;     // tap and hover point, drag start
     engine::Vec2 to;       // drag end
     int frames = 0;        // drag and wait length in frames
     double seconds = 0.0;  // wait length in seconds (frames is then 0); wait-downloads' limit

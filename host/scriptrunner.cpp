@@ -58,6 +58,10 @@ bool RunScript(const Script& script, ScriptTarget& target, double frameTime, std
             case Kind::Tap:
                 Tap(target, step.from);
                 break;
+            case Kind::Hover:
+                target.Input().PointerMoved(step.from);
+                target.Frame();
+                break;
             case Kind::Drag:
                 Drag(target, step.from, step.to, step.frames);
                 break;

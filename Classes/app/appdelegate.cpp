@@ -34,9 +34,15 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
         }
         director.SetOpenGLView(view);
     }
-    const engine::Size frame = view->GetFrameSize();
-    CEnviroment::Instance().SetScreenSize(static_cast<int>(frame.width),
-                                          static_cast<int>(frame.height));
+    // The game's screen is the view's viewport: the whole window, or the part of it a host
+    // letterboxes to a shape the correction is made for.
+    const engine::Size screen = view->GetViewport().size;
+    CEnviroment::Instance().SetScreenSize(static_cast<int>(screen.width),
+                                          static_cast<int>(screen.height));
+    // The correction is fixed from here on: a window given another shape later shows this
+    // shape letterboxed rather than stretched.
+    const float shape = screen.width / screen.height;
+    view->SetShapeRange(shape, shape);
     view->SetDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
     director.SetDisplayStats(false);
     director.SetAnimationInterval(kFrameInterval);

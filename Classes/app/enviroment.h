@@ -11,6 +11,14 @@ class Node;
 
 class CEnviroment {
 public:
+    // The screen shapes (width / height) the factors are made for. The backgrounds, and what
+    // lies on them, are drawn uncorrected: a wider screen widens them, which up to 16:9 (by a
+    // ninth) still reads as the same picture, while a narrower one at once condenses their
+    // text and turns their round things into upright ovals. A host shows a screen of another
+    // shape letterboxed to the nearest of these.
+    static constexpr float kNarrowestShape = 1280.0f / 800.0f;
+    static constexpr float kWidestShape = 16.0f / 9.0f;
+
     static CEnviroment& Instance();
 
     // Stores the host's texts (a "/" is appended to a non-empty storage root) and creates

@@ -1,9 +1,10 @@
 // CMessageBox: the modal dialog every dialog of the game derives from. A node over its parent
 // at the centre of the screen, with a background picture, up to three buttons along its bottom
 // and whatever labels and sprites the concrete dialog adds. While shown it takes every touch
-// that is not on one of its buttons, and the back and backspace keys, so nothing beneath
-// reacts. A button fades the box out, reports the button's number (1, 2 or 3) to the owner
-// through the FUNC callback, exactly once, and removes the box.
+// that is not on one of its buttons, the mouse pointer (only its own buttons light up under
+// it) and the back and backspace keys, so nothing beneath reacts. A button fades the box out,
+// reports the button's number (1, 2 or 3) to the owner through the FUNC callback, exactly once, and
+// removes the box.
 //
 // FUNC is anything callable as callback(void* box, int code): fund::BindMember0 for an owner
 // object, or a plain function pointer (CDefMessageBox).
@@ -117,6 +118,7 @@ private:
     bool closing_ = false;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
     engine::RefPtr<engine::EventListenerKeyboard> keyListener_;
+    engine::RefPtr<engine::EventListenerMouse> mouseListener_;
 };
 
 // A message box whose result nobody needs to hear.
@@ -350,6 +352,13 @@ void CMessageBox<FUNC>::OnEnter() {
             OnKeyReleased(code, e);
         };
         dispatcher.AddEventListenerWithSceneGraphPriority(keyListener_.Get(), this);
+    }
+    // Modal under a mouse too: the pointer lights up only the box's own buttons, which hear
+    // it first, and nothing beneath.
+    if (!mouseListener_) {
+        mouseListener_ = engine::EventListenerMouse::Create();
+        mouseListener_->onMouseMove = [](engine::EventMouse* e) { e->Claim(); };
+        dispatcher.AddEventListenerWithSceneGraphPriority(mouseListener_.Get(), this);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "engine/EventDispatcher.h"
 #include "engine/LayerColor.h"
 #include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "support/engine_fixture.h"
 #include "support/input_helpers.h"
 
@@ -197,6 +199,66 @@ TEST_F(MenuTest, OpacityAndColourCascadeToTheImages) {
     menu_->SetOpacity(255);
     item_->SetColor({0, 255, 255});  // red filtered out
     EXPECT_EQ(Shown().r, 0);
+}
+
+TEST_F(MenuTest, ThePointerHoversTheTopItemUnderItUntilItLeavesOrSomethingAboveTakesIt) {
+    engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();
+    MenuItemSprite* lower = MakeButton(kOff);
+    menu_->AddChild(lower);
+    Step();
+    dispatcher.HandleMouseMoved(kCentre);
+    EXPECT_TRUE(item_->IsHovered());
+    dispatcher.HandleMouseMoved(kOff);
+    EXPECT_FALSE(item_->IsHovered());
+    EXPECT_TRUE(lower->IsHovered());
+    dispatcher.HandleMouseLeft();
+    EXPECT_FALSE(lower->IsHovered());
+
+    // A menu drawn above takes the pointer where its item is; the one beneath lets go.
+    MenuItemSprite* top = MakeButton(kCentre);
+    scene_->AddChild(Menu::Create({top}), 20);
+    Step();
+    dispatcher.HandleMouseMoved(kCentre + Vec2(50, 0));
+    EXPECT_TRUE(top->IsHovered());
+    EXPECT_FALSE(item_->IsHovered());
+
+    // Fingers hover nothing, and a disabled item is never hovered.
+    dispatcher.HandleMouseLeft();
+    Tap(kOff);
+    EXPECT_FALSE(lower->IsHovered());
+    lower->SetEnabled(false);
+    dispatcher.HandleMouseMoved(kOff);
+    EXPECT_FALSE(lower->IsHovered());
+}
+
+TEST_F(MenuTest, AHoveredSpriteButtonIsLightenedUnlessPressedOrDisabled) {
+    const uint8_t pixel[4] = {100, 50, 0, 255};
+    engine::Image image;
+    ASSERT_TRUE(image.InitWithRawData(pixel, 4, 1, 1, engine::PixelFormat::RGBA8888));
+    engine::RefPtr<engine::Texture> texture(engine::Texture::Create());
+    ASSERT_TRUE(texture->InitWithImage(image));
+    engine::Sprite* normal = engine::Sprite::CreateWithTexture(texture.Get());
+    normal->SetScale(80);
+    MenuItemSprite* button =
+        MenuItemSprite::Create(normal, LayerColor::Create(kPressed, 80, 80), nullptr, nullptr);
+    button->SetContentSize({80, 80});
+    button->SetPosition(kOff);
+    menu_->AddChild(button);
+    const Color4B plain = Shown(kOff);
+    EXPECT_EQ(plain, (Color4B{100, 50, 0, 255}));
+
+    engine::Director::Instance().GetEventDispatcher().HandleMouseMoved(kOff);
+    const Color4B lit = Shown(kOff);
+    const int added = MenuItemSprite::kHoverHighlight * 100 / 255;  // the picture's red, scaled
+    EXPECT_NEAR(lit.r, 100 + added, 2);
+    EXPECT_GT(lit.g, plain.g);
+    EXPECT_EQ(lit.b, 0);
+    TouchDown(kOff);
+    EXPECT_EQ(Shown(kOff), kPressed);
+    TouchUp(kOff);
+    EXPECT_EQ(Shown(kOff), lit);
+    button->SetEnabled(false);
+    EXPECT_EQ(Shown(kOff), plain);
 }
 
 TEST_F(MenuTest, ItemRectAndSizeComeFromTheNormalImage) {

@@ -59,6 +59,67 @@ TEST_F(WideWindowTest, ExactFitStretchesEachAxisOnItsOwn) {
     EXPECT_FLOAT_EQ(topRight.y, 0);
 }
 
+// A frame taller than the shapes the view may take: the design space fills a centred band
+// between bars of the bar colour.
+class LetterboxTest : public engine_test::EngineFixture {
+protected:
+    static constexpr Color4B kBars{0, 0, 255, 255};
+
+    engine::Size WindowSize() const override { return {1000, 800}; }
+    void SetUp() override {
+        EngineFixture::SetUp();
+        View().SetShapeRange(1.6f, 16.0f / 9.0f);
+        View().SetBarColor(kBars);
+    }
+    void TearDown() override {
+        View().SetShapeRange(0.0f, 0.0f);
+        View().SetBarColor(kBlack);
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(LetterboxTest, ATallFrameShowsTheDesignSpaceInABandAndNothingOnTheBars) {
+    EXPECT_EQ(View().GetViewport(), engine::Rect(0, 87, 1000, 625));
+    EXPECT_FLOAT_EQ(View().GetScaleX(), View().GetScaleY());
+    engine::Scene* scene = RunScene();
+    scene->AddChild(engine::LayerColor::Create(kRed, 1280, 800));
+    // Half of it beyond the top of the design space, where the top bar is.
+    engine::LayerColor* beyond = engine::LayerColor::Create(kWhite, 200, 200);
+    beyond->SetPosition(100, 700);
+    scene->AddChild(beyond);
+    Step();
+    const engine::Image frame = CaptureFrame();
+    EXPECT_EQ(FramePixel(frame, 500, 86), kBars);
+    EXPECT_EQ(FramePixel(frame, 500, 87), kRed);
+    EXPECT_EQ(FramePixel(frame, 500, 711), kRed);
+    EXPECT_EQ(FramePixel(frame, 500, 712), kBars);
+    EXPECT_EQ(FramePixel(frame, 150, 100), kWhite);
+    EXPECT_EQ(FramePixel(frame, 150, 80), kBars);
+
+    const Vec2 centre = View().WindowToDesign({500, 399.5f});
+    EXPECT_FLOAT_EQ(centre.x, 640);
+    EXPECT_FLOAT_EQ(centre.y, 400);
+    const Vec2 topRight = View().DesignToWindow({1280, 800});
+    EXPECT_FLOAT_EQ(topRight.x, 1000);
+    EXPECT_FLOAT_EQ(topRight.y, 87);
+}
+
+TEST_F(LetterboxTest, AWideFrameHasBarsAtItsSidesAndAShapeInTheRangeNone) {
+    struct Case {
+        engine::Size frame;
+        engine::Rect viewport;
+    };
+    for (const Case& c :
+         {Case{{2000, 800}, {289, 0, 1422, 800}}, Case{{1920, 1080}, {0, 0, 1920, 1080}},
+          Case{{1280, 800}, {0, 0, 1280, 800}}}) {
+        View().SetFrameSize(c.frame.width, c.frame.height);
+        EXPECT_EQ(View().GetViewport(), c.viewport) << c.frame.width << "x" << c.frame.height;
+    }
+    View().SetShapeRange(0.0f, 0.0f);
+    View().SetFrameSize(2000, 800);
+    EXPECT_EQ(View().GetViewport(), engine::Rect(0, 0, 2000, 800));
+}
+
 class ViewTest : public engine_test::EngineFixture {};
 
 TEST_F(ViewTest, SavedFrameDecodesToWhatWasDrawnAndRepeatsExactly) {

@@ -13,6 +13,7 @@ public:
     void TouchMoved(int id, engine::Vec2 p) override { Note("moved", id, p); }
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
+    void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
                        (pressed ? " down" : " up"));
@@ -67,19 +68,34 @@ using Seen = std::vector<std::string>;
 
 class InputMapperTest : public ::testing::Test {
 protected:
-    InputMapperTest() : mapper_(sink_, {1280, 800}) { mapper_.SetWindowSize(640, 400); }
+    InputMapperTest() : mapper_(sink_, {1280, 800}) {
+        mapper_.SetWindow(640, 400, {0, 0, 640, 400});
+    }
     Recorder sink_;
     host::InputMapper mapper_;
 };
 
 TEST_F(InputMapperTest, TheLeftButtonIsTouchZeroInDesignCoordinates) {
-    mapper_.Handle(Motion(10, 10));  // hovering is no touch
+    mapper_.Handle(Motion(10, 10));  // hovering is the pointer, no touch
     mapper_.Handle(Button(SDL_MOUSEBUTTONDOWN, 0, 400));
     mapper_.Handle(Motion(320, 200));
     mapper_.Handle(Button(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT));
     mapper_.Handle(Button(SDL_MOUSEBUTTONUP, 640, 0));
     mapper_.Handle(Motion(20, 20));
-    EXPECT_EQ(sink_.seen, (Seen{"began 0 0,0", "moved 0 640,400", "ended 0 1280,800"}));
+    mapper_.Handle(Motion(30, 30, SDL_TOUCH_MOUSEID));  // a finger's copy points at nothing
+    EXPECT_EQ(sink_.seen, (Seen{"pointer 0 20,780", "began 0 0,0", "moved 0 640,400",
+                                "ended 0 1280,800", "pointer 0 40,760"}));
+}
+
+// A window taller than the game's shape: the design space fills a band across its middle.
+TEST_F(InputMapperTest, PointsMapOntoTheViewportAndBeyondItOnTheBars) {
+    mapper_.SetWindow(800, 600, {0, 50, 800, 500});
+    mapper_.Handle(Button(SDL_MOUSEBUTTONDOWN, 400, 300));
+    mapper_.Handle(Button(SDL_MOUSEBUTTONUP, 0, 50));
+    mapper_.Handle(Finger(SDL_FINGERDOWN, 5, 1.0f, 1.0f));
+    mapper_.Handle(Motion(800, 10));
+    EXPECT_EQ(sink_.seen,
+              (Seen{"began 0 640,400", "ended 0 0,800", "began 1 1280,-80", "pointer 0 1280,864"}));
 }
 
 TEST_F(InputMapperTest, EachFingerIsItsOwnTouchAndMouseCopiesOfTouchesAreDropped) {

@@ -139,6 +139,18 @@ TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
     EXPECT_TRUE(std::filesystem::is_directory(*dir_ / "sdcard/org.example.game/More"));
 }
 
+// The environment's factors were made for the launch's 16:9; a window resized to 16:10 later
+// shows 16:9 between bars rather than stretched.
+TEST_F(NativeEntryTest, TheShapeOfTheLaunchIsKeptWhenTheWindowChanges) {
+    engine::GLView* view = engine::Director::Instance().GetOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetViewport(), engine::Rect(0, 0, 1920, 1080));
+    view->SetFrameSize(1280, 800);
+    EXPECT_EQ(view->GetViewport(), engine::Rect(0, 40, 1280, 720));
+    view->SetFrameSize(1920, 1080);
+    EXPECT_EQ(view->GetViewport(), engine::Rect(0, 0, 1920, 1080));
+}
+
 TEST_F(NativeEntryTest, TheLaunchMadeEveryFileReadDecipherContentFiles) {
     duo_test::WriteContentFile(*dir_ / "note.txt.cpt", "plain words");
     EXPECT_EQ(engine::FileUtils::Instance().GetStringFromFile("note.txt.cpt"), "plain words");

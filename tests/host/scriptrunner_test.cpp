@@ -35,6 +35,7 @@ public:
     void TouchMoved(int id, engine::Vec2 p) override { Note("moved", id, p); }
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
+    void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
                        (pressed ? " down" : " up"));
@@ -63,19 +64,22 @@ TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
     Target target;
     std::string error;
     ASSERT_TRUE(host::RunScript(Parse("tap 10 20\n"
+                                      "hover 30 40\n"
                                       "drag 0 0 100 50 2\n"
                                       "key back\n"
                                       "background\nwait 2\nforeground\n"
                                       "lose-context\nscreenshot a\n"
                                       "quit\ntap 1 1\n"),
                                 target, 1.0 / 30.0, error));
-    EXPECT_EQ(target.seen,
-              (Seen{"began 0 10,20",  "frame", "ended 0 10,20",  "frame",  // tap
-                    "began 0 0,0",    "frame", "moved 0 50,25",  "frame",
-                    "moved 0 100,50", "frame", "ended 0 100,50", "frame",  // drag over two frames
-                    "key 6 down",     "frame", "key 6 up",       "frame",  // key
-                    "background",     "frame", "frame",          "foreground",
-                    "lose",           "shot a"}));
+    EXPECT_EQ(
+        target.seen,
+        (Seen{"began 0 10,20",   "frame",          "ended 0 10,20", "frame",  // tap
+              "pointer 0 30,40", "frame",                                     // hover
+              "began 0 0,0",     "frame",          "moved 0 50,25", "frame",      "moved 0 100,50",
+              "frame",           "ended 0 100,50", "frame",  // drag over two frames
+              "key 6 down",      "frame",          "key 6 up",      "frame",  // key
+              "background",      "frame",          "frame",         "foreground", "lose",
+              "shot a"}));
 }
 
 TEST(ScriptRunnerTest, WaitsInSecondsRoundToWholeFrames) {
