@@ -109,6 +109,8 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     engine::FileUtils::Instance().SetDefaultResourceRoot(options_.resourcesDir);
     if (!fs::is_directory(options_.resourcesDir, ec)) {
         DUO_LOGW("host", "no resources folder at %s", options_.resourcesDir.c_str());
+    } else {
+        DUO_LOGD("host", "resources in %s", options_.resourcesDir.c_str());
     }
     // The game's own folder, where it asks for its downloads: what an interrupted run left
     // there goes before the game looks.

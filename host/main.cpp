@@ -91,8 +91,13 @@ int Run(int argc, char** argv) {
         std::fputs(host::ShellUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(host::ShellVersion().c_str(), stdout);
+        return 0;
+    }
     const host::ShellSurroundings surroundings{EnvOrEmpty("XDG_DATA_HOME"), EnvOrEmpty("HOME"),
-                                               ExecutableDir(), DUO_RESOURCES_DIR};
+                                               ExecutableDir(), DUO_RESOURCES_DIR,
+                                               DUO_INSTALLED_RESOURCES};
     if (!host::ResolveShellDefaults(surroundings, options, error)) {
         return Fail(error);
     }

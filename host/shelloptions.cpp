@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/serverconfig.h"
+#include "duo_config.h"
 #include "printable.h"
 #include "serverurl.h"
 
@@ -65,10 +66,11 @@ std::string ShellUsage() {
            "Duoscope, the spot-the-differences game.\n"
            "\n"
            "  --help               show this text and exit\n"
+           "  --version            show the game's name and version and exit\n"
            "  --storage DIR        where the game keeps its saves and downloads\n"
            "                       (default: $XDG_DATA_HOME/duoscope or ~/.local/share/duoscope)\n"
-           "  --resources DIR      the game's resources (default: ../Resources next to the "
-           "binary)\n"
+           "  --resources DIR      the game's resources (default: ../Resources or, installed,\n"
+           "                       ../share/duoscope next to the binary)\n"
            "  --size WxH           window or frame size in pixels (default: 1280x800)\n"
            "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --headless           no window: render off-screen (needs --script)\n"
@@ -81,7 +83,15 @@ std::string ShellUsage() {
            "  --web-root URL       the web server's root address (default: the build's\n"
            "                       DUO_WEB_ROOT)\n"
            "\n"
-           "Keys: Escape is the back key, F9 simulates a graphics-context loss.\n";
+           "In the window: the left mouse button and fingers tap.\n"
+           "Keys: Escape          the back key (leaves a scene, closes a dialog)\n"
+           "      Backspace       closes a dialog\n"
+           "      F11, Alt+Enter  fullscreen on and off\n"
+           "      F9              simulates a lost graphics context\n";
+}
+
+std::string ShellVersion() {
+    return std::string("Duoscope ") + duo_config::kVersion + "\n";
 }
 
 bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& options,
@@ -99,6 +109,8 @@ bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& optio
         std::string text;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--headless") {
@@ -187,9 +199,14 @@ bool ResolveShellDefaults(const ShellSurroundings& surroundings, ShellOptions& o
     }
     if (options.resourcesDir.empty()) {
         std::error_code ec;
-        const fs::path nextToBinary = fs::path(surroundings.executableDir) / ".." / "Resources";
-        if (!surroundings.executableDir.empty() && fs::is_directory(nextToBinary, ec)) {
-            options.resourcesDir = nextToBinary.lexically_normal().string();
+        const fs::path binary(surroundings.executableDir);
+        const fs::path buildTree = binary / ".." / "Resources";
+        const fs::path installed = binary / surroundings.installedResources;
+        if (!binary.empty() && fs::is_directory(buildTree, ec)) {
+            options.resourcesDir = buildTree.lexically_normal().string();
+        } else if (!binary.empty() && !surroundings.installedResources.empty() &&
+                   fs::is_directory(installed, ec)) {
+            options.resourcesDir = installed.lexically_normal().string();
         } else {
             options.resourcesDir = surroundings.builtInResourcesDir;
         }

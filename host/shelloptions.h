@@ -11,6 +11,7 @@ namespace host {
 
 struct ShellOptions {
     bool help = false;
+    bool version = false;
     std::string storageDir;    // empty until resolved
     std::string resourcesDir;  // empty until resolved
     int width = 1280;
@@ -27,6 +28,8 @@ struct ShellOptions {
 
 // The usage text printed by --help.
 std::string ShellUsage();
+// The line printed by --version: the game's name and version.
+std::string ShellVersion();
 
 // Parses the arguments after the program name. On failure returns false with a one-line
 // message in error and leaves options partly filled.
@@ -43,12 +46,14 @@ struct ShellSurroundings {
     std::string home;                 // $HOME, possibly empty
     std::string executableDir;        // the folder holding the running binary
     std::string builtInResourcesDir;  // the build tree's Resources, fixed at compile time
+    std::string installedResources;   // where an installed game's are, from its binary's folder
 };
 
 // Fills in the storage and resources folders left unset. Storage: $XDG_DATA_HOME/duoscope
 // when that variable holds an absolute path, else $HOME/.local/share/duoscope. Resources:
-// <binary>/../Resources when that folder exists, else the compile-time folder. Fails with a
-// message when no storage folder can be derived.
+// <binary>/../Resources when that folder exists (a build tree), else the installed folder
+// from the binary's (such as <binary>/../share/duoscope) when that exists, else the
+// compile-time folder. Fails with a message when no storage folder can be derived.
 bool ResolveShellDefaults(const ShellSurroundings& surroundings, ShellOptions& options,
                           std::string& error);
 

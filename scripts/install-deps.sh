@@ -6,11 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev libzip-dev libpugixml-dev libstb-dev
+  libcurl4-openssl-dev libzip-dev libpugixml-dev libstb-dev libx11-dev
   libcairo2-dev libmp3lame-dev libcpp-httplib-dev libssl-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core lomiri-wallpapers-16.04 xvfb xauth xdg-utils python3-pil nginx
+  desktop-file-utils appstream
 )
 
 missing=()

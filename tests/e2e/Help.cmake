@@ -4,7 +4,7 @@ e2e_run(help --help)
 if(NOT help_CODE EQUAL 0)
   e2e_fail("--help exited with ${help_CODE}: ${help_ERR}")
 endif()
-foreach(option --storage --resources --size --fullscreen --headless --script --screenshots
+foreach(option --version --storage --resources --size --fullscreen --headless --script --screenshots
                --server --web-root)
   string(FIND "${help_OUT}" "${option}" _at)
   if(_at EQUAL -1)

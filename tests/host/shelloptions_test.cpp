@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/serverconfig.h"
+#include "duo_config.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -144,21 +145,21 @@ protected:
 TEST_F(ShellDefaultsTest, StorageFollowsXdgThenHome) {
     std::string error;
     ShellOptions o;
-    ASSERT_TRUE(host::ResolveShellDefaults({"/xdg", "/home/p", "", "/built"}, o, error));
+    ASSERT_TRUE(host::ResolveShellDefaults({"/xdg", "/home/p", "", "/built", ""}, o, error));
     EXPECT_EQ(o.storageDir, "/xdg/duoscope");
 
     // A relative XDG_DATA_HOME is invalid and ignored.
     ShellOptions relative;
-    ASSERT_TRUE(host::ResolveShellDefaults({"rel", "/home/p", "", "/built"}, relative, error));
+    ASSERT_TRUE(host::ResolveShellDefaults({"rel", "/home/p", "", "/built", ""}, relative, error));
     EXPECT_EQ(relative.storageDir, "/home/p/.local/share/duoscope");
 
     ShellOptions given;
     given.storageDir = "/mine";
-    ASSERT_TRUE(host::ResolveShellDefaults({"/xdg", "/home/p", "", "/built"}, given, error));
+    ASSERT_TRUE(host::ResolveShellDefaults({"/xdg", "/home/p", "", "/built", ""}, given, error));
     EXPECT_EQ(given.storageDir, "/mine");
 
     ShellOptions none;
-    EXPECT_FALSE(host::ResolveShellDefaults({"", "", "", "/built"}, none, error));
+    EXPECT_FALSE(host::ResolveShellDefaults({"", "", "", "/built", ""}, none, error));
     EXPECT_NE(error.find("--storage DIR"), std::string::npos);
 }
 
@@ -166,15 +167,44 @@ TEST_F(ShellDefaultsTest, ResourcesNextToTheBinaryWinOverTheBuiltInFolder) {
     std::filesystem::create_directories(root_ / "bin");
     std::string error;
     ShellOptions without;
-    ASSERT_TRUE(
-        host::ResolveShellDefaults({"", "/h", (root_ / "bin").string(), "/built"}, without, error));
+    ASSERT_TRUE(host::ResolveShellDefaults({"", "/h", (root_ / "bin").string(), "/built", ""},
+                                           without, error));
     EXPECT_EQ(without.resourcesDir, "/built");
 
     std::filesystem::create_directories(root_ / "Resources");
     ShellOptions with;
-    ASSERT_TRUE(
-        host::ResolveShellDefaults({"", "/h", (root_ / "bin").string(), "/built"}, with, error));
+    ASSERT_TRUE(host::ResolveShellDefaults({"", "/h", (root_ / "bin").string(), "/built", ""}, with,
+                                           error));
     EXPECT_EQ(with.resourcesDir, (root_ / "Resources").string());
+}
+
+// An installed game: bin/duoscope beside share/duoscope, and no build tree around it.
+TEST_F(ShellDefaultsTest, AnInstalledGameFindsItsResourcesFromItsOwnPlace) {
+    std::filesystem::create_directories(root_ / "usr/bin");
+    const std::string bin = (root_ / "usr/bin").string();
+    std::string error;
+    ShellOptions missing;
+    ASSERT_TRUE(
+        host::ResolveShellDefaults({"", "/h", bin, "/built", "../share/duoscope"}, missing, error));
+    EXPECT_EQ(missing.resourcesDir, "/built");
+
+    std::filesystem::create_directories(root_ / "usr/share/duoscope");
+    ShellOptions installed;
+    ASSERT_TRUE(host::ResolveShellDefaults({"", "/h", bin, "/built", "../share/duoscope"},
+                                           installed, error));
+    EXPECT_EQ(installed.resourcesDir, (root_ / "usr/share/duoscope").string());
+}
+
+TEST(ShellOptionsTest, VersionNamesTheGameAndItsVersion) {
+    ShellOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--version"}, o, error)) << error;
+    EXPECT_TRUE(o.version);
+    EXPECT_EQ(host::ShellVersion(), std::string("Duoscope ") + duo_config::kVersion + "\n");
+    EXPECT_NE(host::ShellUsage().find("--version"), std::string::npos);
+    for (const char* key : {"Escape", "Backspace", "F11", "Alt+Enter", "F9"}) {
+        EXPECT_NE(host::ShellUsage().find(key), std::string::npos) << key;
+    }
 }
 
 }  // namespace

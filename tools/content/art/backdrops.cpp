@@ -558,8 +558,14 @@ tool::Pixmap DrawGameIcon(int size) {
     cairo_t* cr = canvas.Cr();
     const double s = size;
     Icon(cr, s, Hex(0x7fd3ff), Hex(0x2f86c9));
-    Mark(cr, s * 0.44, s * 0.47, s * 0.58);
-    IconGloss(cr, s);
+    // A menu's smallest icons have a few pixels for the mark: there it fills the tile, and
+    // the gloss, which would only blur it, is left out.
+    if (size <= 32) {
+        Mark(cr, s * 0.44, s * 0.48, s * 0.72);
+    } else {
+        Mark(cr, s * 0.44, s * 0.47, s * 0.58);
+        IconGloss(cr, s);
+    }
     return canvas.ToPixmap(4);
 }
 
