@@ -162,6 +162,13 @@ std::vector<std::string> Label::WrapLines(TTF_Font* font, float maxWidthPixels) 
     return lines;
 }
 
+float Label::LineWidth(const std::string& text, const std::string& fontFile, float fontSize) {
+    const float scale = PixelScale();
+    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    TTF_Font* font = FontCache::Instance().GetFont(fontFile, pixels);
+    return font != nullptr ? static_cast<float>(TextWidth(font, text)) / scale : 0.0f;
+}
+
 TTF_Font* Label::Font(int pixelSize) {
     FontCache& cache = FontCache::Instance();
     if (!composed_) {

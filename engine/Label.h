@@ -32,6 +32,10 @@ public:
 
     Label(const std::string& fontFile, float fontSize);
 
+    // The width in design units one line of text takes in the font at the size, as a label
+    // would show it now; 0 when the font cannot be opened.
+    static float LineWidth(const std::string& text, const std::string& fontFile, float fontSize);
+
     // The same text again changes nothing.
     void SetString(const std::string& text);
     // From now on the text is put together from single glyphs the font cache keeps, instead

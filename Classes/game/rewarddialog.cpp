@@ -12,8 +12,9 @@ constexpr int kTimerId = 1;
 constexpr float kTickSeconds = 1.0f;
 constexpr int kTextSize = 24;
 constexpr float kTextX = 50.0f;
-constexpr float kToolX = 260.0f;
 constexpr float kCountdownBelow = 80.0f;
+constexpr const char* kRewardWord = "Reward";
+constexpr const char* kRewardGap = "           ";
 
 // The dialog's lines start at their point instead of centring on it.
 void LeftAlign(engine::Label* label) {
@@ -37,11 +38,11 @@ CRewardDialog::CRewardDialog(engine::Node* parent)
     tool_ = static_cast<int>(lrand48() & 3);
     const ToolInfo& tool = kTools[static_cast<size_t>(tool_)];
     const float row = GetRect().size.height * 2.0f / 3.0f;
-    rewardLabel_ = AddLabel(
-        std::string("Reward           (") + tool.name + ") x " + std::to_string(tool.amount),
-        engine::Vec2(kTextX, row), kTextSize);
+    rewardLabel_ = AddLabel(std::string(kRewardWord) + kRewardGap + "(" + tool.name + ") x " +
+                                std::to_string(tool.amount),
+                            engine::Vec2(kTextX, row), kTextSize);
     LeftAlign(rewardLabel_);
-    AddSprite(tool.image, engine::Vec2(kToolX, row));
+    AddSprite(tool.image, engine::Vec2(ToolX(), row));
 
     CGStorageData& save = CGStorageData::Instance();
     (save.gameData.*tool.add)(tool.amount);
@@ -76,6 +77,17 @@ engine::Label* CRewardDialog::AddLabel(const std::string& text, engine::Vec2 poi
     label->SetTextColor(engine::Color4B{0, 0, 0, 255});
     AddChild(label, point, 0);
     return label;
+}
+
+// The line leaves a row of blanks after "Reward" for the tool's picture: the picture sits
+// in the middle of them, as far from the word as from the bracket, in whatever font.
+float CRewardDialog::ToolX() {
+    const float size = static_cast<float>(static_cast<int>(kTextSize * 1.5));
+    const std::string word(kRewardWord);
+    const float wordEnd = engine::Label::LineWidth(word, "font.ttf", size);
+    const float bracket = engine::Label::LineWidth(word + kRewardGap + "(", "font.ttf", size) -
+                          engine::Label::LineWidth("(", "font.ttf", size);
+    return kTextX + (wordEnd + bracket) / 2.0f;
 }
 
 std::string CRewardDialog::CountdownText(int32_t seconds) {

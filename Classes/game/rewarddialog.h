@@ -40,6 +40,8 @@ public:
 
     // "Get next reward after " and the seconds as hours:minutes:seconds.
     static std::string CountdownText(int32_t seconds);
+    // Where the tool's picture is centred on the reward line, from the background's left.
+    static float ToolX();
 
 protected:
     ~CRewardDialog() override;

@@ -1,7 +1,8 @@
 // CCompanyScene: the short logo screen between the start scene and the main menu. The
-// maker's logo fades in on a white screen with "Loading ..." in the corner while the
-// background music starts; when the fade is done the scene reports end code 2 (the main
-// menu). A plain scene: no menu, no close button, no touch or key handling.
+// maker's logo fades in on a white screen with "Loading ..." under it, over a thin bar that
+// fills as the logo appears, while the background music starts; when the fade is done the
+// scene reports end code 2 (the main menu). A plain scene: no menu, no close button, no
+// touch or key handling.
 //
 // Owned by the engine while it runs; it keeps the logo's picture so the logo can be
 // refilled after a lost graphics context. Without a logo the scene ends on its first frame,
@@ -34,6 +35,7 @@ protected:
 private:
     // The logo on screen with its fade, or false when the picture cannot be shown.
     bool ShowLogo();
+    void ShowLoading(bool withBar);
 
     CSceneCallBack* callback_;
     std::unique_ptr<CImage> logo_;

@@ -12,9 +12,13 @@ constexpr const char* kFont = "font.ttf";
 constexpr float kNameSize = 48.0f;
 constexpr float kInfoSize = 28.0f;
 constexpr engine::Color4B kNameColour{255, 255, 0, 255};
-const engine::Vec2 kIconAt(90.0f, 190.0f);
+// The card's frame has the name along its top, the icon's plate at the left of the body and
+// a column for the description right of the plate; the icon and the description are
+// centred in the body, so a description of two lines or of three fills it alike.
+const engine::Vec2 kIconAt(112.0f, 142.0f);
 const engine::Vec2 kNameAt(293.0f, 300.0f);
-const engine::Vec2 kInfoAt(355.0f, 245.0f);
+const engine::Vec2 kInfoAt(385.0f, 148.0f);
+constexpr float kInfoColumn = 355.0f;
 
 }  // namespace
 
@@ -41,9 +45,18 @@ CFeaturedItem::CFeaturedItem(Callback callback, engine::Sprite* sprite, const st
     infoLabel_ = engine::Label::CreateWithTTF(UnescapeText(info), kFont, kInfoSize, engine::Size(),
                                               engine::TextHAlignment::Center);
     if (infoLabel_) {
-        infoLabel_->SetAnchorPoint(engine::Vec2(0.5f, 1.0f));
-        AddCorrected(infoLabel_.Get(), kInfoAt);
+        infoLabel_->SetAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        AddNode(infoLabel_.Get(), kInfoAt);
+        FitInfo();
     }
+}
+
+// A description wider than its column (a downloaded list's) is shrunk into it rather than
+// run onto the plate.
+void CFeaturedItem::FitInfo() {
+    const float width = infoLabel_->GetContentSize().width;
+    infoLabel_->SetScale(width > kInfoColumn ? kInfoColumn / width : 1.0f);
+    CEnviroment::Instance().CorrectAspect(*infoLabel_);
 }
 
 void CFeaturedItem::Set(engine::Sprite* sprite, const std::string& name, const std::string& info) {
@@ -53,6 +66,7 @@ void CFeaturedItem::Set(engine::Sprite* sprite, const std::string& name, const s
     }
     if (infoLabel_) {
         infoLabel_->SetString(UnescapeText(info));
+        FitInfo();
     }
 }
 

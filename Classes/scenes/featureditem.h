@@ -1,7 +1,7 @@
 // CFeaturedItem: the start scene's featured application - a button on the frame
-// "start_focusframe" showing the application's icon, its name in yellow on one line and a
-// short description under it. Tapping it calls the callback. The scene changes what it
-// shows every few seconds with Set. Owned by the menu it is added to.
+// "start_focusframe" showing the application's name in yellow on one line along its top, its
+// icon and, beside the icon, a short description. Tapping it calls the callback. The scene changes
+// what it shows every few seconds with Set. Owned by the menu it is added to.
 #pragma once
 
 #include <string>
@@ -39,6 +39,7 @@ protected:
 
 private:
     void SetIcon(engine::Sprite* sprite);
+    void FitInfo();
     // Places a child of the item, corrected for the screen's shape.
     void AddCorrected(engine::Node* node, engine::Vec2 point);
 

@@ -18,10 +18,10 @@ class CIconWithLabel : public engine::Node {
 public:
     static constexpr float kCaptionSize = 18.0f;
     static constexpr float kCaptionGap = 5.0f;
-    // Icons stand 155 apart on the strip, and the strip's window ends 69 units beside the
-    // outermost icons' centres: a wider caption is shrunk to this width, so it neither
-    // touches its neighbours' nor shows at the window's edges.
-    static constexpr float kCaptionMaxWidth = 136.0f;
+    // Icons stand 155 apart on the strip, and the strip's window ends 77 or 78 units beside
+    // the outermost icons' centres: a wider caption is shrunk to this width, so it keeps 6
+    // units from its neighbours' and 2 from the window's edges.
+    static constexpr float kCaptionMaxWidth = 149.0f;
 
     // Autoreleased; check IsOk().
     static CIconWithLabel* Create(ImagePackageInterface* pack, const std::string& icon,

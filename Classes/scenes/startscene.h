@@ -55,10 +55,13 @@ public:
     static constexpr int kIconsPerPage = 4;
     static constexpr float kIconSpacing = 155.0f;
     static constexpr float kPageWidth = 620.0f;
-    static constexpr float kStripX = 710.0f;
-    static constexpr float kStripY = 180.0f;
     // The strip's window in the background's coordinates: icons outside it are covered.
     static constexpr engine::Rect kWindow{624.0f, 40.0f, 620.0f, 230.0f};
+    // A page of icons is centred in the window (to the whole unit, as a drag moves the strip
+    // in whole units), so the outer captions keep room from its edges as from their
+    // neighbours (see CIconWithLabel::kCaptionMaxWidth).
+    static constexpr float kStripX = 702.0f;
+    static constexpr float kStripY = 180.0f;
     // A touch that moved this far from its start is a swipe, not a tap.
     static constexpr float kSwipeDistance = 20.0f;
     static constexpr float kPageSeconds = 10.0f;

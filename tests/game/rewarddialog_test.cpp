@@ -117,14 +117,28 @@ TEST_F(RewardDialogTest, LaysTheLinesOutFromTheBoxCorner) {
     }
     EXPECT_EQ(dialog->GetRewardLabel()->GetPosition(), dialog->Convert({50, row}));
     EXPECT_EQ(dialog->GetCountdownLabel()->GetPosition(), dialog->Convert({50, row - 80}));
-    bool toolShown = false;
+    engine::Sprite* tool = nullptr;
     for (const auto& child : dialog->GetChildren()) {
         auto* sprite = dynamic_cast<engine::Sprite*>(child.Get());
-        if (sprite != nullptr && sprite->GetPosition() == dialog->Convert({260, row})) {
-            toolShown = sprite->IsFrameDisplayed(CFrameMgr::Instance().GetFrame("magnifier"));
+        if (sprite != nullptr &&
+            sprite->IsFrameDisplayed(CFrameMgr::Instance().GetFrame("magnifier"))) {
+            tool = sprite;
         }
     }
-    EXPECT_TRUE(toolShown);
+    ASSERT_NE(tool, nullptr);
+    // On the reward line, in the blanks after "Reward": as far from the word as from the
+    // bracket that follows them.
+    EXPECT_EQ(tool->GetPositionY(), dialog->Convert({0, row}).y);
+    const auto width = [](const std::string& text) {
+        return engine::Label::LineWidth(text, "font.ttf", 36.0f);
+    };
+    const float wordEnd = 50 + width("Reward");
+    const float bracket = 50 + width("Reward           (") - width("(");
+    const float half = tool->GetContentSize().width / 2;
+    const float left = dialog->Convert({wordEnd, 0}).x;
+    const float right = dialog->Convert({bracket, 0}).x;
+    EXPECT_GT(tool->GetPositionX() - half - left, 10.0f);
+    EXPECT_NEAR(tool->GetPositionX() - half - left, right - (tool->GetPositionX() + half), 1.0f);
 }
 
 TEST_F(RewardDialogTest, CountsDownEverySecondFromTwoHoursToZero) {

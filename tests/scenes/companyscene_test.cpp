@@ -32,7 +32,7 @@ protected:
 TEST_F(CompanySceneTest, FadesTheLogoInOnWhiteThenEndsOnceForTheMainMenu) {
     CCompanyScene* scene = Show<CCompanyScene>();
     const auto& children = scene->GetChildren();
-    ASSERT_EQ(children.size(), 3u);
+    ASSERT_EQ(children.size(), 4u);  // the backdrop, the logo, the line and the bar
     EXPECT_NE(dynamic_cast<CRect*>(children[0].Get()), nullptr);
     auto* logo = dynamic_cast<engine::Sprite*>(children[1].Get());
     ASSERT_NE(logo, nullptr);
@@ -41,8 +41,9 @@ TEST_F(CompanySceneTest, FadesTheLogoInOnWhiteThenEndsOnceForTheMainMenu) {
     auto* loading = dynamic_cast<engine::Label*>(children[2].Get());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->GetString(), "Loading ...");
-    EXPECT_EQ(loading->GetPosition(), engine::Vec2(1100, 30));
-    EXPECT_EQ(loading->GetTextColor(), (engine::Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(loading->GetPosition().x, 640.0f);
+    EXPECT_LT(loading->GetPosition().y + loading->GetContentSize().height / 2, 240.0f)
+        << "under the logo";
     EXPECT_EQ(PixelAt({20, 780}), (engine::Color4B{255, 255, 255, 255}));
     ExpectMusicStarted();
 
@@ -64,7 +65,7 @@ TEST_F(CompanySceneTest, WithoutALogoEndsOnTheFirstFrameAndStillStartsTheMusic) 
     duo_test::WriteBytes(files_.Resources() + "company.png.cpt", {1, 2, 3});
     CCompanyScene* scene = Show<CCompanyScene>();
     ASSERT_EQ(ends_.codes, std::vector<int32_t>{2});
-    EXPECT_EQ(scene->GetChildrenCount(), 2u);
+    EXPECT_EQ(scene->GetChildrenCount(), 2u);  // the backdrop and the line, no bar
     ExpectMusicStarted();
     Step(5);
     EXPECT_EQ(ends_.codes.size(), 1u);

@@ -49,7 +49,7 @@ TEST_F(FeaturedItemTest, LaysOutTheIconNameAndDescriptionOnTheFrame) {
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->GetIcon(), nullptr);
     EXPECT_EQ(item->GetIcon()->GetParent(), item);
-    EXPECT_EQ(item->GetIcon()->GetPosition(), engine::Vec2(90, 190));
+    EXPECT_EQ(item->GetIcon()->GetPosition(), engine::Vec2(112, 142));
     ASSERT_NE(item->GetNameLabel(), nullptr);
     EXPECT_EQ(item->GetNameLabel()->GetString(), "Pocket Garden");
     EXPECT_EQ(item->GetNameLabel()->GetPosition(), engine::Vec2(293, 300));
@@ -57,9 +57,26 @@ TEST_F(FeaturedItemTest, LaysOutTheIconNameAndDescriptionOnTheFrame) {
     EXPECT_EQ(item->GetNameLabel()->GetFontSize(), 48.0f);
     ASSERT_NE(item->GetInfoLabel(), nullptr);
     EXPECT_EQ(item->GetInfoLabel()->GetString(), "Sow, water\nand reap");
-    EXPECT_EQ(item->GetInfoLabel()->GetPosition(), engine::Vec2(355, 245));
-    EXPECT_EQ(item->GetInfoLabel()->GetAnchorPoint(), engine::Vec2(0.5f, 1.0f));
+    EXPECT_EQ(item->GetInfoLabel()->GetPosition(), engine::Vec2(385, 148));
+    EXPECT_EQ(item->GetInfoLabel()->GetAnchorPoint(), engine::Vec2(0.5f, 0.5f));
     EXPECT_EQ(item->GetInfoLabel()->GetFontSize(), 28.0f);
+    EXPECT_EQ(item->GetInfoLabel()->GetScaleX(), 1.0f);
+}
+
+// The description's column starts right of the icon's plate: a longer line is shrunk into
+// it, on the first text and on a later one alike, and a short one is shown at its size.
+TEST_F(FeaturedItemTest, ADescriptionWiderThanItsColumnIsShrunkIntoIt) {
+    const std::string wide = "A description far too long for the column beside the icon";
+    CFeaturedItem* item = CFeaturedItem::Create({}, pack_.CreateSprite("app0.png"), "Wide", wide);
+    ASSERT_NE(item, nullptr);
+    engine::Label* info = item->GetInfoLabel();
+    const auto shown = [info] { return info->GetContentSize().width * info->GetScaleX(); };
+    EXPECT_NEAR(shown(), 355.0f, 0.5f);
+    EXPECT_EQ(info->GetScaleX(), info->GetScaleY());
+    item->Set(pack_.CreateSprite("app1.png"), "Short", "Short");
+    EXPECT_EQ(info->GetScaleX(), 1.0f);
+    item->Set(nullptr, "Wide", wide);
+    EXPECT_NEAR(shown(), 355.0f, 0.5f);
 }
 
 TEST_F(FeaturedItemTest, SetChangesThePictureAndTextsInPlace) {
@@ -84,7 +101,7 @@ TEST_F(FeaturedItemTest, WithoutAnIconShowsTheTextsAndTakesTheFirstIconLater) {
     EXPECT_EQ(item->GetIcon(), nullptr);
     item->Set(pack_.CreateSprite("app1.png"), "Name", "Info");
     ASSERT_NE(item->GetIcon(), nullptr);
-    EXPECT_EQ(item->GetIcon()->GetPosition(), engine::Vec2(90, 190));
+    EXPECT_EQ(item->GetIcon()->GetPosition(), engine::Vec2(112, 142));
 }
 
 }  // namespace

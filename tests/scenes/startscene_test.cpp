@@ -22,9 +22,10 @@
 
 namespace {
 
-// The strip's first icon sits at (710, 180) on screen; the icons are 155 apart.
-constexpr engine::Vec2 kFirstIcon{710, 180};
-constexpr float kStripRestX = 710.0f;
+// The strip's first icon sits at (702, 180) on screen, so the four icons of a page (155
+// apart) are centred in the window from 624 to 1244.
+constexpr engine::Vec2 kFirstIcon{702, 180};
+constexpr float kStripRestX = 702.0f;
 
 class StartSceneTest : public scenes_test::SceneFixture {
 protected:
@@ -88,7 +89,7 @@ protected:
     CFilePackage builtIn_;
 };
 
-TEST_F(StartSceneTest, NineIconsMakeThreePagesAndTheThirdSitsAtMinus530) {
+TEST_F(StartSceneTest, NineIconsMakeThreePagesAndTheThirdSitsTwoPagesLeft) {
     CStartScene* scene = ShowNine();
     const auto& icons = scene->GetIcons();
     ASSERT_EQ(icons.size(), 9u);
@@ -102,13 +103,15 @@ TEST_F(StartSceneTest, NineIconsMakeThreePagesAndTheThirdSitsAtMinus530) {
     EXPECT_EQ(scene->GetPageLabel()->GetSize(), 3);
     EXPECT_EQ(scene->GetPageLabel()->GetPosition(), engine::Vec2(935, 20));
     EXPECT_EQ(scene->GetStrip()->GetPosition(), engine::Vec2(kStripRestX, 180));
+    const float window = CStartScene::kWindow.GetMidX();
+    EXPECT_NEAR(kStripRestX + 155 * 1.5f, window, 0.5f) << "a page is centred in the window";
 
     scene->ShowPage(2);
-    EXPECT_EQ(scene->GetStrip()->GetPositionX(), -530.0f);
+    EXPECT_EQ(scene->GetStrip()->GetPositionX(), kStripRestX - 1240.0f);
     EXPECT_EQ(scene->GetPageLabel()->GetCurPage(), 2);
     scene->ShowPage(3);  // past the last page: the page stays
     EXPECT_EQ(scene->GetCurPage(), 2);
-    EXPECT_EQ(scene->GetStrip()->GetPositionX(), -530.0f);
+    EXPECT_EQ(scene->GetStrip()->GetPositionX(), kStripRestX - 1240.0f);
 }
 
 TEST_F(StartSceneTest, ThisGamesOwnEntryIsNeitherOnTheStripNorFeatured) {

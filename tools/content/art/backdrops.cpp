@@ -296,9 +296,6 @@ void Start(cairo_t* cr) {
     cairo_rectangle(cr, 624, 530, 620, 230);
     VerticalGradient(cr, 530, 760, Hex(0x3b5590), Hex(0x2a3c68));
     cairo_fill(cr);
-    cairo_rectangle(cr, 624, 700, 620, 6);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
-    cairo_fill(cr);
 }
 
 void Icon(cairo_t* cr, double s, Rgb top, Rgb bottom) {

@@ -73,7 +73,7 @@ void ToolFrames(std::vector<Frame>& out, const std::string& base, Rgb colour,
     // its left square and, on the right, a light well where the game writes the count (its
     // label starts 85 units in), so the count belongs to its button and stays clear of the
     // neighbours.
-    out.push_back(Make(base + ".png", 76, 76, [&](cairo_t* cr, double w, double h) {
+    out.push_back(Make(base + ".png", 84, 84, [&](cairo_t* cr, double w, double h) {
         cairo_arc(cr, w / 2, h / 2, w / 2 - 3, 0, 2 * M_PI);
         SetColor(cr, colour);
         cairo_fill_preserve(cr);
@@ -441,16 +441,24 @@ std::vector<Frame> StartSheetFrames() {
                                cairo_stroke(cr);
                            }));
     }
-    // The featured application: a dark card so its yellow name and white text stand out.
+    // The featured application: a dark card so its yellow name and white text stand out. The
+    // name runs along the top over a gold rule; below it the icon sits on its plate at the
+    // left (centred on (112, 142) from the bottom-left corner, where the game puts it) and
+    // the description in the column right of the plate, both centred in the body.
     for (int i = 0; i < 2; ++i) {
         out.push_back(Make("start_focusframe" + std::to_string(i + 1) + ".png", 590, 352,
                            [&](cairo_t* cr, double w, double h) {
                                const Rgb face = i == 0 ? Hex(0x24345c) : Hex(0x1b2848);
                                Card(cr, 8, 6, w - 16, h - 16, 30, face, palette::kGold);
-                               RoundedRect(cr, 24, h - 190 - 84, 132, 168, 20);
+                               cairo_move_to(cr, 44, h - 258);
+                               cairo_line_to(cr, w - 44, h - 258);
+                               SetColor(cr, palette::kGold, 0.45);
+                               cairo_set_line_width(cr, 2);
+                               cairo_stroke(cr);
+                               RoundedRect(cr, 112 - 78, h - 142 - 78, 156, 156, 26);
                                SetColor(cr, palette::kWhite, 0.12);
                                cairo_fill(cr);
-                               Text(cr, "FEATURED", w - 86, h - 30, 16, palette::kGold);
+                               Text(cr, "FEATURED", w - 86, h - 28, 16, palette::kGold);
                            }));
     }
     for (int i = 0; i < 2; ++i) {
