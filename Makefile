@@ -24,11 +24,11 @@ screenshot: build
 	@scripts/screenshot.sh build/$(PRESET)
 
 # After an intended change of what the front shows: every end-to-end reference picture
-# (tests/e2e/reference/) is made again from a headless run, in one go. Look at them before
-# committing.
+# (tests/e2e/reference/) and the README's picture are made again from headless runs, in one
+# go. Look at them before committing.
 refresh-references: build
 	@DUO_REFRESH_REFERENCES=1 ctest --preset $(PRESET) -L references --output-on-failure
-	@git status --short -- tests/e2e/reference
+	@git status --short -- tests/e2e/reference docs/screenshot.png
 
 clean:
 	rm -rf build

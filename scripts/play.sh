@@ -5,7 +5,8 @@
 # port is taken, it says so and the game runs anyway (against whatever answers there).
 # The game opens in a window when there is a display, else a short headless demo runs
 # whose screenshots land in a folder of the build tree (with its own storage, so the demo
-# never touches the player's saves).
+# never touches the player's saves). The game's log goes to play.log in the build tree, and
+# the last line printed says what ran and where to look.
 #
 # DUO_PLAY_PORT=N serves the catalogue on port N instead and points the game at it.
 set -euo pipefail
@@ -67,17 +68,30 @@ else
   echo "play: the build's catalogue server is ${base:-unknown}, not this machine; not starting one"
 fi
 
+# The game's own log goes to a file, so that the last line printed says what happened.
+game_log="$build/play.log"
 set +e
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  "$bin" "${game_args[@]}"
+  echo "play: starting the game in a window (its log: $game_log)"
+  "$bin" "${game_args[@]}" >"$game_log" 2>&1
+  code=$?
+  done_line="the game ran in a window and ended"
 else
   shots="$build/demo-screenshots"
   storage="$build/demo-storage"
   rm -rf "$shots" "$storage"
-  echo "play: no display found, so running a headless demo instead; screenshots go to $shots"
+  echo "play: no display found, so a short headless demo runs instead (its log: $game_log)"
   "$bin" "${game_args[@]}" --headless --storage "$storage" \
-    --script "$root/scripts/demo.script" --screenshots "$shots"
+    --script "$root/scripts/demo.script" --screenshots "$shots" >"$game_log" 2>&1
+  code=$?
+  count=$(find "$shots" -name '*.png' 2>/dev/null | wc -l)
+  done_line="no display, so a headless demo ran: its $count screenshots are in $shots"
 fi
-code=$?
 set -e
-exit "$code"
+stop_server
+if [[ $code -ne 0 ]]; then
+  tail -n 5 "$game_log" >&2
+  echo "play: the game failed with exit code $code; its log is $game_log" >&2
+  exit "$code"
+fi
+echo "play: $done_line (its log: $game_log)"
