@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/DefaultInitAllocator.h"
+
 namespace engine {
+
+// Decoded pixels: grown without clearing, since a decoder writes every byte.
+using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 
 enum class PixelFormat { RGB888, RGBA8888 };
 
@@ -61,11 +66,14 @@ public:
 
 private:
     void Clear();
+    void Adopt(PixelBuffer pixels, int width, int height, PixelFormat format);
+    bool DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba);
+    bool DecodePng(const uint8_t* data, size_t size);
 
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::RGB888;
-    std::vector<uint8_t> pixels_;
+    PixelBuffer pixels_;
 };
 
 }  // namespace engine
