@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktopshell.h"
+#include "engine/TtfLibrary.h"
 #include "printable.h"
 #include "script.h"
 #include "shelloptions.h"
@@ -91,6 +92,8 @@ int Run(int argc, char** argv) {
         std::fputs(host::ShellUsage().c_str(), stdout);
         return 0;
     }
+    // The first frame has text: the font library loads while the window comes up.
+    engine::TtfLibrary::LoadInBackground();
     const host::ShellSurroundings surroundings{EnvOrEmpty("XDG_DATA_HOME"), EnvOrEmpty("HOME"),
                                                ExecutableDir(), DUO_RESOURCES_DIR};
     if (!host::ResolveShellDefaults(surroundings, options, error)) {
