@@ -109,7 +109,7 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     // there goes before the game looks.
     const std::string gameDir = options_.storageDir + "/" + duo_config::kAppId;
     CleanLeftovers(gameDir);
-    downloads_ = std::make_unique<Downloader>(gameDir, DownloadSettings());
+    downloads_ = std::make_unique<DeferredDownloads>(gameDir, DownloadSettings());
     ShellActions actions;
     actions.exit = [this] {
         exitRequested_ = true;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "alerthandler.h"
-#include "downloader.h"
+#include "deferreddownloads.h"
 #include "engine/SdlHandles.h"
 #include "inputmapper.h"
 #include "script.h"
@@ -78,7 +78,7 @@ private:
     ShellOptions options_;
     Script script_;
     engine::SdlSubsystem video_;
-    std::unique_ptr<Downloader> downloads_;
+    std::unique_ptr<DeferredDownloads> downloads_;
     std::unique_ptr<AlertHandler> alerts_;
     std::unique_ptr<engine::RenderBackend> pendingBackend_;
     engine::GLView* view_ = nullptr;  // the director retains it
