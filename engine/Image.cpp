@@ -184,6 +184,16 @@ void Image::Clear() {
 }
 
 bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba) {
+    PixelFormat natural = PixelFormat::RGB888;
+    return Decode(data, size, jpegAsRgba, false, natural);
+}
+
+bool Image::InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelFormat& natural) {
+    return Decode(data, size, false, true, natural);
+}
+
+bool Image::Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
+                   PixelFormat& natural) {
     Clear();
     if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
         return false;
@@ -197,8 +207,9 @@ bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba)
         (!jpeg && !PngChunksAreWhole(data, size))) {
         return false;
     }
-    const bool decoded =
-        jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba) : DecodePng(data, size);
+    natural = jpegAsRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    const bool decoded = jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba)
+                              : DecodePng(data, size, allRgba, natural);
     if (!decoded) {
         Clear();
     }
@@ -236,7 +247,7 @@ bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool as
     return true;
 }
 
-bool Image::DecodePng(const uint8_t* data, size_t size) {
+bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural) {
     const SpngHandle ctx(spng_ctx_new(0));
     spng_ihdr ihdr{};
     if (!ctx || spng_set_png_buffer(ctx.get(), data, size) != 0 ||
@@ -244,8 +255,9 @@ bool Image::DecodePng(const uint8_t* data, size_t size) {
         return false;
     }
     const bool alpha = PngHasTransparency(ihdr, ctx.get());
-    const PixelFormat format = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
-    const int spngFormat = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+    natural = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    const PixelFormat format = allRgba ? PixelFormat::RGBA8888 : natural;
+    const int spngFormat = format == PixelFormat::RGBA8888 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
     size_t bytes = 0;
     if (spng_decoded_image_size(ctx.get(), spngFormat, &bytes) != 0) {
         return false;

@@ -44,6 +44,9 @@ public:
 
     // Decodes an encoded picture; false (and empty) for empty or undecodable bytes.
     bool InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba = false);
+    // Decodes into RGBA8888 whatever the picture (alpha 255 where it has none), as a texture
+    // takes it; natural is set to the format InitWithImageData would give it.
+    bool InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelFormat& natural);
     // Reads the whole file through FileUtils (and its read hook), then decodes it.
     bool InitWithImageFile(const std::string& name, bool jpegAsRgba = false);
     // Copies packed rows, top row first; false for a zero size or fewer bytes than needed.
@@ -67,8 +70,10 @@ public:
 private:
     void Clear();
     void Adopt(PixelBuffer pixels, int width, int height, PixelFormat format);
+    bool Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
+                PixelFormat& natural);
     bool DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba);
-    bool DecodePng(const uint8_t* data, size_t size);
+    bool DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural);
 
     int width_ = 0;
     int height_ = 0;

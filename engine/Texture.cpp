@@ -101,6 +101,14 @@ bool Texture::InitWithImage(const Image& image, Restore restore) {
         Size(static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight())), restore);
 }
 
+bool Texture::InitWithFilePixels(const Image& rgba, PixelFormat fileFormat) {
+    if (rgba.GetPixelFormat() != PixelFormat::RGBA8888 || !InitWithImage(rgba)) {
+        return false;
+    }
+    format_ = fileFormat;
+    return true;
+}
+
 bool Texture::InitWithData(const void* data, size_t length, PixelFormat format, int pixelsWide,
                            int pixelsHigh, Size contentSize, Restore restore) {
     if (data == nullptr || pixelsWide <= 0 || pixelsHigh <= 0 ||

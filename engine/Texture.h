@@ -66,6 +66,9 @@ private:
     friend class TextureCache;
 
     ~Texture() override;
+    // A picture file decoded as RGBA (Image::InitWithImageDataAsRgba), kept as the format the
+    // file has, which a reload after a context loss decodes it to.
+    bool InitWithFilePixels(const Image& rgba, PixelFormat fileFormat);
     void DropBackend() { backend_.reset(); }
     void SetFilePath(const std::string& path) { filePath_ = path; }
     static TextureHandle MakeBackend(int width, int height);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "curlhandles.h"
 #include "duo_config.h"
 #include "engine/Alert.h"
 #include "engine/Application.h"
@@ -18,6 +19,7 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
+#include "engine/TtfLibrary.h"
 #include "folderswap.h"
 #include "native_entry.h"
 #include "storage/storagedata.h"
@@ -173,7 +175,17 @@ int DesktopShell::Run() {
         engine::Clock::Fix(clockBase_);
     }
     std::string userId;
-    if (!PrepareStorage(userId) || !StartRenderer()) {
+    if (!PrepareStorage(userId)) {
+        return 1;
+    }
+    // While the surface comes up: the first scene's pictures decode, and a worker loads the
+    // font library, which the first frame's text needs, then the download stack, which the
+    // start scene is the first to ask for. In this order: a thread made while the dynamic
+    // loader is busy waits for it, and so would SDL's own start.
+    DuoNativePrepare();
+    engine::TtfLibrary::LoadInBackground();
+    CurlLibrary::LoadInBackground();
+    if (!StartRenderer()) {
         return 1;
     }
     StartGame(userId);

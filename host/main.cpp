@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "curlhandles.h"
 #include "desktopshell.h"
-#include "engine/TtfLibrary.h"
 #include "printable.h"
 #include "script.h"
 #include "shelloptions.h"
@@ -93,10 +91,6 @@ int Run(int argc, char** argv) {
         std::fputs(host::ShellUsage().c_str(), stdout);
         return 0;
     }
-    // The first frame has text: the font library loads while the window comes up; then
-    // the download stack, which the start scene is the first to ask for.
-    engine::TtfLibrary::LoadInBackground();
-    host::CurlLibrary::LoadInBackground();
     const host::ShellSurroundings surroundings{EnvOrEmpty("XDG_DATA_HOME"), EnvOrEmpty("HOME"),
                                                ExecutableDir(), DUO_RESOURCES_DIR};
     if (!host::ResolveShellDefaults(surroundings, options, error)) {

@@ -61,6 +61,10 @@ CStartScene::CStartScene(CSceneCallBack* callback)
     CTimerMgr::Instance().addTimer(this, kTimerId, kPageSeconds);
 }
 
+std::vector<std::string> CStartScene::GetPictures() {
+    return {std::string(kBackground) + ".cpt", kSheetTexture};
+}
+
 CStartScene::~CStartScene() {
     CTimerMgr::Instance().delTimer(this);
     engine::SpriteFrameCache::Instance().RemoveSpriteFramesFromFile(kSheet);
