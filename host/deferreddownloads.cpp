@@ -11,6 +11,11 @@ DeferredDownloads::DeferredDownloads(std::string gameDir, DownloadSettings setti
 
 DeferredDownloads::~DeferredDownloads() = default;
 
+void DeferredDownloads::OnFirstFrameShown() {
+    mayLoad_ = true;
+    CurlLibrary::LoadInBackground();
+}
+
 void DeferredDownloads::Request(const std::string& text) {
     if (Begin()) {
         downloader_->Request(text);
@@ -42,8 +47,7 @@ bool DeferredDownloads::Begin() {
     if (downloader_) {
         return true;
     }
-    CurlLibrary::LoadInBackground();  // where the run did not ask for it at its start
-    if (!CurlLibrary::IsSettled()) {
+    if (!mayLoad_ || !CurlLibrary::IsSettled()) {
         return false;
     }
     downloader_ = std::make_unique<Downloader>(gameDir_, settings_);

@@ -1,9 +1,9 @@
 // The downloads of a run, begun once libcurl has loaded. libcurl and its stack load on a
-// worker thread from the start of the run (CurlLibrary::LoadInBackground); a request the game
-// makes before that (the start scene asks for its list while it is built) waits here, and the
-// Downloader is made and handed every waiting request, in order, at the first Deliver after
-// the load. So the first frame never waits for libcurl. Until then the requests count as
-// pending, as they would inside the Downloader.
+// worker thread (CurlLibrary::LoadInBackground) once the first frame is out, which is no part
+// of the start-up; a request the game makes before that (the start scene asks for its list
+// while it is built) waits here, and the Downloader is made and handed every waiting request,
+// in order, at the first Deliver after the load. Until then the requests count as pending, as
+// they would inside the Downloader.
 //
 // Frame thread only, like the Downloader it owns.
 #pragma once
@@ -23,6 +23,8 @@ public:
     DeferredDownloads(const DeferredDownloads&) = delete;
     DeferredDownloads& operator=(const DeferredDownloads&) = delete;
 
+    // The first frame has been shown: libcurl may load.
+    void OnFirstFrameShown();
     void Request(const std::string& text);
     void Deliver();
     bool HasPending() const;
@@ -35,6 +37,7 @@ private:
 
     const std::string gameDir_;
     const DownloadSettings settings_;
+    bool mayLoad_ = false;
     std::vector<std::string> waiting_;
     std::unique_ptr<Downloader> downloader_;
 };

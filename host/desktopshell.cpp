@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "curlhandles.h"
 #include "duo_config.h"
 #include "engine/Alert.h"
 #include "engine/Application.h"
@@ -178,13 +177,11 @@ int DesktopShell::Run() {
     if (!PrepareStorage(userId)) {
         return 1;
     }
-    // While the surface comes up: the first scene's pictures decode, and a worker loads the
-    // font library, which the first frame's text needs, then the download stack, which the
-    // start scene is the first to ask for. In this order: a thread made while the dynamic
-    // loader is busy waits for it, and so would SDL's own start.
+    // While the surface comes up the first scene's pictures decode, and a worker loads the
+    // font library, which the first frame's text needs. In this order: a thread made while
+    // the dynamic loader is busy waits for it, and so would SDL's own start.
     DuoNativePrepare();
     engine::TtfLibrary::LoadInBackground();
-    CurlLibrary::LoadInBackground();
     if (!StartRenderer()) {
         return 1;
     }
@@ -284,6 +281,10 @@ void DesktopShell::RunFrame(double dt) {
     }
     engine::Director::Instance().MainLoop(static_cast<float>(dt));
     alerts_->ShowPending(view_->GetWindow());
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        downloads_->OnFirstFrameShown();
+    }
 }
 
 // Sleeps until the next frame is due; a loop that fell behind starts counting afresh rather

@@ -88,6 +88,7 @@ private:
     bool exitRequested_ = false;  // the game asked to exit
     bool background_ = false;
     bool failed_ = false;
+    bool firstFrameShown_ = false;
     double gameTime_ = 0.0;  // seconds of frames run, for a fixed clock
     double clockBase_ = 0.0;
     bool clockFixed_ = false;
