@@ -4,8 +4,10 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "engine/FileUtils.h"
@@ -272,6 +274,31 @@ bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelForma
     }
     Adopt(std::move(out), static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), format);
     return true;
+}
+
+void Image::DecodeAll(const std::vector<Encoded>& inputs, std::vector<Image>& out,
+                      bool jpegAsRgba) {
+    out.assign(inputs.size(), Image());
+    // Each picture is taken by whichever thread comes for it next; each writes only its own.
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        for (size_t i = next++; i < inputs.size(); i = next++) {
+            out[i].InitWithImageData(inputs[i].data, inputs[i].size, jpegAsRgba);
+        }
+    };
+    constexpr size_t kMostHelpers = 7;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers =
+        std::min({inputs.size() > 0 ? inputs.size() - 1 : 0, cores - 1, kMostHelpers});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t k = 0; k < helpers; ++k) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 void Image::Adopt(PixelBuffer pixels, int width, int height, PixelFormat format) {

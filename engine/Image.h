@@ -63,6 +63,16 @@ public:
     uint8_t* GetData() { return pixels_.data(); }
     size_t GetDataLen() const { return pixels_.size(); }
 
+    // Decodes each of the encoded pictures as InitWithImageData does, side by side on worker
+    // threads (this one taking a share), for a batch of pictures needed at once; out gets one
+    // image per input, empty where it does not decode.
+    struct Encoded {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    static void DecodeAll(const std::vector<Encoded>& inputs, std::vector<Image>& out,
+                          bool jpegAsRgba = false);
+
     // Writes a PNG. The file is replaced only once the new one is complete: a failed save
     // leaves any old file as it was. False on failure or for an empty image.
     bool SaveToFile(const std::string& path) const;
