@@ -108,6 +108,15 @@ void Renderer::MultiplyMatrix(const AffineTransform& transform) {
 
 void Renderer::Submit(const Texture* texture) {
     SDL_Texture* backend = texture != nullptr ? texture->GetBackend() : nullptr;
+    if (backend != nullptr) {
+        // An opaque picture drawn fully opaque covers what is under it: a plain copy, which
+        // the software renderer does several times faster than a blend to the same pixels (a
+        // full-screen background is most of a frame).
+        const bool covers = texture->IsOpaque() &&
+                            std::all_of(vertices_.begin(), vertices_.end(),
+                                        [](const SDL_Vertex& v) { return v.color.a == 255; });
+        SDL_SetTextureBlendMode(backend, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderGeometry(target_, backend, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
 }
