@@ -2,7 +2,7 @@
 // and turned (the two quad paths), and the decoding of a level-sized JPEG.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL_image.h>
+#include <turbojpeg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,24 +61,23 @@ BENCHMARK(BM_FrameOfSprites)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DecodeLevelJpeg(benchmark::State& state) {
-    // A 500 x 500 picture with detail, encoded once by SDL_image.
-    engine::SurfaceHandle surface(
-        SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 24, SDL_PIXELFORMAT_RGB24));
-    auto* p = static_cast<uint8_t*>(surface->pixels);
+    // A 500 x 500 picture with detail, encoded once at quality 90.
+    std::vector<uint8_t> pixels(500 * 500 * 3);
     for (int y = 0; y < 500; ++y) {
         for (int x = 0; x < 500 * 3; ++x) {
-            p[y * surface->pitch + x] = static_cast<uint8_t>((x * 7 + y * 13) ^ (x * y));
+            pixels[static_cast<size_t>(y) * 500 * 3 + x] =
+                static_cast<uint8_t>((x * 7 + y * 13) ^ (x * y));
         }
     }
-    const char* path = "/tmp/duo_bench_level.jpg";
-    IMG_SaveJPG(surface.get(), path, 90);
-    std::FILE* f = std::fopen(path, "rb");
-    std::vector<uint8_t> bytes(1 << 20);
-    bytes.resize(f != nullptr ? std::fread(bytes.data(), 1, bytes.size(), f) : 0);
-    if (f != nullptr) {
-        std::fclose(f);
-    }
-    std::remove(path);
+    tjhandle encoder = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    const bool encoded =
+        encoder != nullptr && tjCompress2(encoder, pixels.data(), 500, 0, 500, TJPF_RGB, &jpeg,
+                                          &jpegSize, TJSAMP_420, 90, 0) == 0;
+    const std::vector<uint8_t> bytes(jpeg, jpeg + (encoded ? jpegSize : 0));
+    tjFree(jpeg);
+    tjDestroy(encoder);
     for (auto _ : state) {
         engine::Image image;
         benchmark::DoNotOptimize(image.InitWithImageData(bytes.data(), bytes.size()));

@@ -6,7 +6,10 @@ list(SORT frames)
 if(NOT frames)
   message(FATAL_ERROR "atlas: no frames in ${FRAMES}")
 endif()
+# Sides in steps of 16 rather than powers of two: the sheets are decoded and uploaded as they
+# are shown, and the start sheet is then half the size.
 execute_process(COMMAND "${TOOL}" atlas "${STAGE}/${NAME}.plist" "${STAGE}/${NAME}.png" ${frames}
+                        --step 16
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "atlas: packing ${NAME} failed")

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/SharedLibrary.h"
 
 namespace engine {
 
@@ -16,6 +17,64 @@ constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSize = 1024;
 constexpr int kMixingChannels = 16;
+
+// SDL_mixer with its codecs is opened when the first device opens, not when the program
+// starts (see SharedLibrary): the functions of it used here, by their declared types.
+struct MixerLibrary {
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_GetChunk) GetChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_PauseMusic) PauseMusic = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_ResumeMusic) ResumeMusic = nullptr;
+    decltype(&::Mix_SetPanning) SetPanning = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+const MixerLibrary* LoadMixer() {
+    static SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    static MixerLibrary table;
+    const bool bound =
+        lib.Bind(table.AllocateChannels, "Mix_AllocateChannels") &&
+        lib.Bind(table.CloseAudio, "Mix_CloseAudio") &&
+        lib.Bind(table.FreeChunk, "Mix_FreeChunk") && lib.Bind(table.FreeMusic, "Mix_FreeMusic") &&
+        lib.Bind(table.GetChunk, "Mix_GetChunk") &&
+        lib.Bind(table.HaltChannel, "Mix_HaltChannel") &&
+        lib.Bind(table.HaltMusic, "Mix_HaltMusic") && lib.Bind(table.Init, "Mix_Init") &&
+        lib.Bind(table.LoadMUS_RW, "Mix_LoadMUS_RW") &&
+        lib.Bind(table.LoadWAV_RW, "Mix_LoadWAV_RW") &&
+        lib.Bind(table.OpenAudio, "Mix_OpenAudio") &&
+        lib.Bind(table.PauseMusic, "Mix_PauseMusic") &&
+        lib.Bind(table.PlayChannelTimed, "Mix_PlayChannelTimed") &&
+        lib.Bind(table.PlayMusic, "Mix_PlayMusic") && lib.Bind(table.Playing, "Mix_Playing") &&
+        lib.Bind(table.PlayingMusic, "Mix_PlayingMusic") && lib.Bind(table.Quit, "Mix_Quit") &&
+        lib.Bind(table.ResumeMusic, "Mix_ResumeMusic") &&
+        lib.Bind(table.SetPanning, "Mix_SetPanning") && lib.Bind(table.Volume, "Mix_Volume");
+    return bound ? &table : nullptr;
+}
+
+// Null when the library cannot be opened.
+const MixerLibrary* Mixer() {
+    static const MixerLibrary* const api = LoadMixer();
+    return api;
+}
+
+// Only reached from an open device, so the library is there.
+const MixerLibrary& Mix() {
+    return *Mixer();
+}
 
 Mix_Music* AsMusic(void* music) {
     return static_cast<Mix_Music*>(music);
@@ -32,37 +91,41 @@ SDL_RWops* ReadFrom(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 void AudioDevice::MusicDeleter::operator()(void* music) const {
-    Mix_FreeMusic(AsMusic(music));
+    Mix().FreeMusic(AsMusic(music));
 }
 
 void AudioDevice::ChunkDeleter::operator()(void* chunk) const {
-    Mix_FreeChunk(AsChunk(chunk));
+    Mix().FreeChunk(AsChunk(chunk));
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::Open() {
+    if (Mixer() == nullptr) {
+        DUO_LOGW("audio", "%s", "no audio library: sound stays silent");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DUO_LOGW("audio", "no audio subsystem (%s): sound stays silent", SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSize) != 0) {
+    Mix().Init(MIX_INIT_MP3);
+    if (Mix().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSize) != 0) {
         DUO_LOGW("audio", "no audio device (%s): sound stays silent", Mix_GetError());
-        Mix_Quit();
+        Mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kMixingChannels);
+    Mix().AllocateChannels(kMixingChannels);
     DUO_LOGD("audio", "audio device open on driver %s", SDL_GetCurrentAudioDriver());
     return std::make_unique<AudioDevice>(OpenedToken{});
 }
 
 AudioDevice::~AudioDevice() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    Mix().HaltChannel(-1);
+    Mix().HaltMusic();
     effects_.clear();
     music_.reset();
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mix().CloseAudio();
+    Mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -73,7 +136,7 @@ bool AudioDevice::LoadMusic(std::vector<uint8_t> bytes) {
     }
     musicBytes_ = std::move(bytes);
     // The stream owns its reader (freesrc) and reads from musicBytes_ while it plays.
-    music_.reset(Mix_LoadMUS_RW(ReadFrom(musicBytes_), 1));
+    music_.reset(Mix().LoadMUS_RW(ReadFrom(musicBytes_), 1));
     if (!music_) {
         DUO_LOGW("audio", "music does not decode: %s", Mix_GetError());
         musicBytes_.clear();
@@ -84,14 +147,14 @@ bool AudioDevice::LoadMusic(std::vector<uint8_t> bytes) {
 
 void AudioDevice::UnloadMusic() {
     if (music_) {
-        Mix_HaltMusic();
+        Mix().HaltMusic();
     }
     music_.reset();
     musicBytes_.clear();
 }
 
 bool AudioDevice::PlayMusic(bool loop) {
-    if (!music_ || Mix_PlayMusic(AsMusic(music_.get()), loop ? -1 : 1) != 0) {
+    if (!music_ || Mix().PlayMusic(AsMusic(music_.get()), loop ? -1 : 1) != 0) {
         DUO_LOGW("audio", "music does not play: %s", Mix_GetError());
         return false;
     }
@@ -99,19 +162,19 @@ bool AudioDevice::PlayMusic(bool loop) {
 }
 
 void AudioDevice::HaltMusic() {
-    Mix_HaltMusic();
+    Mix().HaltMusic();
 }
 
 void AudioDevice::PauseMusic() {
-    Mix_PauseMusic();
+    Mix().PauseMusic();
 }
 
 void AudioDevice::ResumeMusic() {
-    Mix_ResumeMusic();
+    Mix().ResumeMusic();
 }
 
 bool AudioDevice::IsMusicActive() const {
-    return Mix_PlayingMusic() != 0;
+    return Mix().PlayingMusic() != 0;
 }
 
 bool AudioDevice::LoadEffect(const std::string& key, const std::vector<uint8_t>& bytes) {
@@ -119,7 +182,7 @@ bool AudioDevice::LoadEffect(const std::string& key, const std::vector<uint8_t>&
         return false;
     }
     // Effects decode whole, so the bytes are not needed afterwards.
-    ChunkHandle chunk(Mix_LoadWAV_RW(ReadFrom(bytes), 1));
+    ChunkHandle chunk(Mix().LoadWAV_RW(ReadFrom(bytes), 1));
     if (!chunk) {
         DUO_LOGW("audio", "effect %s does not decode: %s", key.c_str(), Mix_GetError());
         return false;
@@ -133,7 +196,7 @@ int AudioDevice::PlayEffect(const std::string& key, bool loop, float pan, float 
     if (it == effects_.end()) {
         return -1;
     }
-    const int channel = Mix_PlayChannel(-1, AsChunk(it->second.get()), loop ? -1 : 0);
+    const int channel = Mix().PlayChannelTimed(-1, AsChunk(it->second.get()), loop ? -1 : 0, -1);
     if (channel < 0) {
         DUO_LOGW("audio", "effect %s does not play: %s", key.c_str(), Mix_GetError());
         return -1;
@@ -143,26 +206,26 @@ int AudioDevice::PlayEffect(const std::string& key, bool loop, float pan, float 
         return static_cast<Uint8>(std::lround(255.0f * std::min(weight, 1.0f)));
     };
     // Set on every play: a channel keeps its panning from the effect it played before.
-    Mix_SetPanning(channel, side(1.0f - clampedPan), side(1.0f + clampedPan));
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) *
-                                                     static_cast<float>(MIX_MAX_VOLUME))));
+    Mix().SetPanning(channel, side(1.0f - clampedPan), side(1.0f + clampedPan));
+    Mix().Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) *
+                                                       static_cast<float>(MIX_MAX_VOLUME))));
     return channel;
 }
 
 bool AudioDevice::IsPlaying(int channel, const std::string& key) const {
     auto it = effects_.find(key);
-    return channel >= 0 && it != effects_.end() && Mix_Playing(channel) != 0 &&
-           Mix_GetChunk(channel) == AsChunk(it->second.get());
+    return channel >= 0 && it != effects_.end() && Mix().Playing(channel) != 0 &&
+           Mix().GetChunk(channel) == AsChunk(it->second.get());
 }
 
 void AudioDevice::HaltChannel(int channel) {
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        Mix().HaltChannel(channel);
     }
 }
 
 void AudioDevice::HaltAllChannels() {
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
 }
 
 }  // namespace engine

@@ -87,7 +87,13 @@ bool FileUtils::IsFileExist(const std::string& name) const {
 bool FileUtils::ReadRaw(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes) const {
     out.clear();
     const std::string path = FullPathForFilename(name);
-    if (path.empty() || !IsRegularFile(path)) {
+    return !path.empty() && ReadWholeFile(path, out, maxBytes);
+}
+
+bool FileUtils::ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                              size_t maxBytes) {
+    out.clear();
+    if (!IsRegularFile(path)) {
         return false;
     }
     // Not blocking on open: the name may have turned into a FIFO since the test above.

@@ -48,6 +48,10 @@ public:
     std::vector<uint8_t> GetDataFromFile(const std::string& name) const;
     std::vector<uint8_t> GetDataFromFile(const std::string& name, size_t maxBytes) const;
     std::string GetStringFromFile(const std::string& name) const;
+    // The whole file at an absolute path as above, untouched by any hook; touches no state,
+    // so any thread may call it. False (and out empty) when it cannot be read.
+    static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                              size_t maxBytes = kNoSizeLimit);
 
     // The writable directory for application files; always ends with "/" once set.
     void SetWritablePath(const std::string& dir);

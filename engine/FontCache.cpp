@@ -1,16 +1,16 @@
 #include "engine/FontCache.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/TtfLibrary.h"
 
 namespace engine {
 
 void SdlDeleter::operator()(TTF_Font* font) const {
-    TTF_CloseFont(font);
+    // A font exists only where the library was opened.
+    TtfLibrary::Get()->CloseFont(font);
 }
 
 FontCache& FontCache::Instance() {
@@ -18,8 +18,8 @@ FontCache& FontCache::Instance() {
     return cache;
 }
 
-FontCache::FontCache() : ready_(TTF_Init() == 0) {
-    if (!ready_) {
+FontCache::FontCache() : ttf_(TtfLibrary::Get()), ready_(ttf_ != nullptr && ttf_->Init() == 0) {
+    if (ttf_ != nullptr && !ready_) {
         DUO_LOGE("engine", "fonts: %s", TTF_GetError());
     }
 }
@@ -27,7 +27,7 @@ FontCache::FontCache() : ready_(TTF_Init() == 0) {
 FontCache::~FontCache() {
     Clear();
     if (ready_) {
-        TTF_Quit();
+        ttf_->Quit();
     }
 }
 
@@ -55,7 +55,7 @@ TTF_Font* FontCache::GetFont(const std::string& file, int pixelSize) {
     // The font reads from the kept bytes for as long as it is open.
     SDL_RWops* rw =
         SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
-    FontHandle font(rw != nullptr ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr);
+    FontHandle font(rw != nullptr ? ttf_->OpenFontRW(rw, 1, pixelSize) : nullptr);
     if (!font) {
         DUO_LOGW("engine", "fonts: cannot open %s: %s", file.c_str(), TTF_GetError());
         return nullptr;
@@ -76,12 +76,12 @@ const FontCache::Glyph* FontCache::GetGlyph(TTF_Font* font, uint32_t character) 
     int minY = 0;
     int maxY = 0;
     int advance = 0;
-    if (TTF_GlyphMetrics32(font, character, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+    if (ttf_->GlyphMetrics32(font, character, &minX, &maxX, &minY, &maxY, &advance) != 0) {
         return nullptr;
     }
     // Rendered alone, a glyph's surface starts at the pen, or at its left edge when that
     // reaches back before the pen.
-    SurfaceHandle rendered(TTF_RenderGlyph32_Blended(font, character, {255, 255, 255, 255}));
+    SurfaceHandle rendered(ttf_->RenderGlyph32_Blended(font, character, {255, 255, 255, 255}));
     SurfaceHandle argb(
         rendered ? SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
     Glyph glyph;

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+struct TtfLibrary;
+
 class FontCache {
 public:
     static FontCache& Instance();
@@ -46,7 +48,8 @@ private:
     FontCache();
     ~FontCache();
 
-    bool ready_ = false;  // SDL_ttf initialised
+    const TtfLibrary* ttf_;  // null when SDL_ttf cannot be opened
+    bool ready_ = false;     // SDL_ttf initialised
     std::map<std::string, std::vector<uint8_t>> files_;
     std::map<std::pair<std::string, int>, FontHandle> fonts_;
     std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;

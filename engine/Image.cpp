@@ -1,14 +1,17 @@
 #include "engine/Image.h"
 
-#include <SDL2/SDL_image.h>
+#include <spng.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/SdlHandles.h"
 
 namespace engine {
 
@@ -109,20 +112,51 @@ bool IsReasonableSize(const Header& header) {
            header.height <= kMaxSide && uint64_t{header.width} * header.height <= kMaxPixels;
 }
 
-bool SurfaceHasTransparency(SDL_Surface* surface) {
-    if (surface->format->Amask != 0 || SDL_HasColorKey(surface)) {
+// Whether a PNG with this header and transparency chunk decodes with an alpha channel: an
+// alpha channel of its own, a palette entry that is not opaque, or a transparent colour.
+bool PngHasTransparency(const spng_ihdr& ihdr, spng_ctx* ctx) {
+    if (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+        ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA) {
         return true;
     }
-    const SDL_Palette* palette = surface->format->palette;
-    if (palette != nullptr) {
-        for (int i = 0; i < palette->ncolors; ++i) {
-            if (palette->colors[i].a != SDL_ALPHA_OPAQUE) {
-                return true;
-            }
-        }
+    spng_trns trns{};
+    if (spng_get_trns(ctx, &trns) != 0) {
+        return false;
     }
-    return false;
+    if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
+        return true;
+    }
+    return std::any_of(trns.type3_alpha, trns.type3_alpha + trns.n_type3_entries,
+                       [](uint8_t a) { return a != 255; });
 }
+
+// A CMYK JPEG's four stored channels, of which the first three are taken as red, green and
+// blue, as the game has always shown them; in place, the buffer shrinking for RGB.
+void CmykToRgb(PixelBuffer& pixels, size_t count, bool asRgba) {
+    uint8_t* p = pixels.data();
+    if (asRgba) {
+        for (size_t i = 0; i < count; ++i) {
+            p[i * 4 + 3] = 255;
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        p[i * 3] = p[i * 4];
+        p[i * 3 + 1] = p[i * 4 + 1];
+        p[i * 3 + 2] = p[i * 4 + 2];
+    }
+    pixels.resize(count * 3);
+}
+
+struct SpngDeleter {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using SpngHandle = std::unique_ptr<spng_ctx, SpngDeleter>;
+
+struct TurboDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboHandle = std::unique_ptr<void, TurboDeleter>;
 
 }  // namespace
 
@@ -152,6 +186,16 @@ void Image::Clear() {
 }
 
 bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba) {
+    PixelFormat natural = PixelFormat::RGB888;
+    return Decode(data, size, jpegAsRgba, false, natural);
+}
+
+bool Image::InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelFormat& natural) {
+    return Decode(data, size, false, true, natural);
+}
+
+bool Image::Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
+                   PixelFormat& natural) {
     Clear();
     if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
         return false;
@@ -165,44 +209,103 @@ bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba)
         (!jpeg && !PngChunksAreWhole(data, size))) {
         return false;
     }
-    const int components = header.components;
-    RWopsHandle rw(SDL_RWFromConstMem(data, static_cast<int>(size)));
-    if (!rw) {
-        return false;
-    }
-    SurfaceHandle decoded(jpeg ? IMG_LoadJPG_RW(rw.get()) : IMG_LoadPNG_RW(rw.get()));
+    natural = jpegAsRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    const bool decoded = jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba)
+                              : DecodePng(data, size, allRgba, natural);
     if (!decoded) {
-        DUO_LOGD("engine", "image: cannot decode %zu bytes: %s", size, IMG_GetError());
+        Clear();
+    }
+    return decoded;
+}
+
+bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba) {
+    const TurboHandle turbo(tjInitDecompress());
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    if (!turbo || tjDecompressHeader3(turbo.get(), data, static_cast<unsigned long>(size), &width,
+                                      &height, &subsampling, &colourspace) != 0) {
         return false;
     }
-    const bool alpha = jpeg ? jpegAsRgba : SurfaceHasTransparency(decoded.get());
-    const PixelFormat format = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
-    SurfaceHandle converted(SDL_ConvertSurfaceFormat(
-        decoded.get(), alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0));
-    if (!converted || SDL_LockSurface(converted.get()) != 0) {
+    const bool cmyk = components == 4;
+    const PixelFormat format = asRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    // CMYK comes out as its four stored channels, then drops the fourth.
+    const int pixelFormat = cmyk ? TJPF_CMYK : asRgba ? TJPF_RGBA : TJPF_RGB;
+    const int bytesOut = cmyk ? 4 : BytesPerPixel(format);
+    PixelBuffer out(static_cast<size_t>(width) * static_cast<size_t>(height) * bytesOut);
+    // A warning (a damaged stream the decoder could finish) still gives a picture.
+    if (tjDecompress2(turbo.get(), data, static_cast<unsigned long>(size), out.data(), width, 0,
+                      height, pixelFormat, 0) != 0 &&
+        tjGetErrorCode(turbo.get()) != TJERR_WARNING) {
+        DUO_LOGD("engine", "image: cannot decode %zu bytes of JPEG: %s", size,
+                 tjGetErrorStr2(turbo.get()));
         return false;
     }
-    const int w = converted->w;
-    const int h = converted->h;
-    const size_t rowBytes = static_cast<size_t>(w) * BytesPerPixel(format);
-    pixels_.resize(rowBytes * static_cast<size_t>(h));
-    const auto* src = static_cast<const uint8_t*>(converted->pixels);
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(src + static_cast<size_t>(y) * converted->pitch, rowBytes,
-                    pixels_.data() + static_cast<size_t>(y) * rowBytes);
+    if (cmyk) {
+        CmykToRgb(out, static_cast<size_t>(width) * static_cast<size_t>(height), asRgba);
     }
-    SDL_UnlockSurface(converted.get());
-    width_ = w;
-    height_ = h;
-    format_ = format;
-    if (jpeg && components == 4) {
-        // The decoder hands Adobe CMYK JPEGs over with red and blue exchanged.
-        const int bpp = BytesPerPixel(format);
-        for (size_t i = 0; i + 2 < pixels_.size(); i += bpp) {
-            std::swap(pixels_[i], pixels_[i + 2]);
-        }
-    }
+    Adopt(std::move(out), width, height, format);
     return true;
+}
+
+bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural) {
+    const SpngHandle ctx(spng_ctx_new(0));
+    spng_ihdr ihdr{};
+    if (!ctx || spng_set_png_buffer(ctx.get(), data, size) != 0 ||
+        spng_get_ihdr(ctx.get(), &ihdr) != 0) {
+        return false;
+    }
+    const bool alpha = PngHasTransparency(ihdr, ctx.get());
+    natural = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    const PixelFormat format = allRgba ? PixelFormat::RGBA8888 : natural;
+    const int spngFormat = format == PixelFormat::RGBA8888 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+    size_t bytes = 0;
+    if (spng_decoded_image_size(ctx.get(), spngFormat, &bytes) != 0) {
+        return false;
+    }
+    PixelBuffer out(bytes);
+    const int result =
+        spng_decode_image(ctx.get(), out.data(), bytes, spngFormat, alpha ? SPNG_DECODE_TRNS : 0);
+    if (result != 0) {
+        DUO_LOGD("engine", "image: cannot decode %zu bytes of PNG: %s", size,
+                 spng_strerror(result));
+        return false;
+    }
+    Adopt(std::move(out), static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), format);
+    return true;
+}
+
+void Image::DecodeAll(const std::vector<Encoded>& inputs, std::vector<Image>& out,
+                      bool jpegAsRgba) {
+    out.assign(inputs.size(), Image());
+    // Each picture is taken by whichever thread comes for it next; each writes only its own.
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        for (size_t i = next++; i < inputs.size(); i = next++) {
+            out[i].InitWithImageData(inputs[i].data, inputs[i].size, jpegAsRgba);
+        }
+    };
+    constexpr size_t kMostHelpers = 7;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers =
+        std::min({inputs.size() > 0 ? inputs.size() - 1 : 0, cores - 1, kMostHelpers});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t k = 0; k < helpers; ++k) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+void Image::Adopt(PixelBuffer pixels, int width, int height, PixelFormat format) {
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    format_ = format;
 }
 
 bool Image::InitWithImageFile(const std::string& name, bool jpegAsRgba) {
@@ -236,16 +339,32 @@ bool Image::SaveToFile(const std::string& path) const {
     if (IsEmpty() || path.empty()) {
         return false;
     }
-    const bool alpha = HasAlpha();
-    // SDL only reads the pixels; the cast does not let it write to them.
-    SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(pixels_.data()), width_, height_, alpha ? 32 : 24,
-        width_ * BytesPerPixel(format_), alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24));
-    if (!surface) {
+    const SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<uint32_t>(width_);
+    ihdr.height = static_cast<uint32_t>(height_);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = HasAlpha() ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+    if (!ctx || spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0 ||
+        spng_set_ihdr(ctx.get(), &ihdr) != 0 ||
+        spng_encode_image(ctx.get(), pixels_.data(), pixels_.size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) != 0) {
+        return false;
+    }
+    size_t size = 0;
+    int error = 0;
+    const std::unique_ptr<void, decltype(&std::free)> png(
+        spng_get_png_buffer(ctx.get(), &size, &error), &std::free);
+    if (!png || error != 0) {
         return false;
     }
     const std::string temporary = path + ".part";
-    if (IMG_SavePNG(surface.get(), temporary.c_str()) != 0) {
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(png.get(), 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written) {
         std::remove(temporary.c_str());
         return false;
     }

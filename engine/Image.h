@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/DefaultInitAllocator.h"
+
 namespace engine {
+
+// Decoded pixels: grown without clearing, since a decoder writes every byte.
+using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 
 enum class PixelFormat { RGB888, RGBA8888 };
 
@@ -39,6 +44,9 @@ public:
 
     // Decodes an encoded picture; false (and empty) for empty or undecodable bytes.
     bool InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba = false);
+    // Decodes into RGBA8888 whatever the picture (alpha 255 where it has none), as a texture
+    // takes it; natural is set to the format InitWithImageData would give it.
+    bool InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelFormat& natural);
     // Reads the whole file through FileUtils (and its read hook), then decodes it.
     bool InitWithImageFile(const std::string& name, bool jpegAsRgba = false);
     // Copies packed rows, top row first; false for a zero size or fewer bytes than needed.
@@ -55,17 +63,32 @@ public:
     uint8_t* GetData() { return pixels_.data(); }
     size_t GetDataLen() const { return pixels_.size(); }
 
+    // Decodes each of the encoded pictures as InitWithImageData does, side by side on worker
+    // threads (this one taking a share), for a batch of pictures needed at once; out gets one
+    // image per input, empty where it does not decode.
+    struct Encoded {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    static void DecodeAll(const std::vector<Encoded>& inputs, std::vector<Image>& out,
+                          bool jpegAsRgba = false);
+
     // Writes a PNG. The file is replaced only once the new one is complete: a failed save
     // leaves any old file as it was. False on failure or for an empty image.
     bool SaveToFile(const std::string& path) const;
 
 private:
     void Clear();
+    void Adopt(PixelBuffer pixels, int width, int height, PixelFormat format);
+    bool Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
+                PixelFormat& natural);
+    bool DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba);
+    bool DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural);
 
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::RGB888;
-    std::vector<uint8_t> pixels_;
+    PixelBuffer pixels_;
 };
 
 }  // namespace engine

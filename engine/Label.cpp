@@ -1,7 +1,5 @@
 #include "engine/Label.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +8,7 @@
 #include "engine/GLView.h"
 #include "engine/RenderDevice.h"
 #include "engine/Renderer.h"
+#include "engine/TtfLibrary.h"
 
 namespace engine {
 
@@ -28,10 +27,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
     }
 }
 
+// Only reached with an open font, so the library is there.
+const TtfLibrary& Ttf() {
+    return *TtfLibrary::Get();
+}
+
 int TextWidth(TTF_Font* font, const std::string& text) {
     int w = 0;
     int h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+    if (text.empty() || Ttf().SizeUTF8(font, text.c_str(), &w, &h) != 0) {
         return 0;
     }
     return w;
@@ -209,7 +213,7 @@ void Label::SetBoxSize(int& width, int& height, float scale, int textWidth, int 
     }
     height = static_cast<int>(std::lround(dimensions_.height * scale));
     if (height <= 0) {
-        height = (lines - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
+        height = (lines - 1) * Ttf().FontLineSkip(font) + Ttf().FontHeight(font);
     }
     SetContentSize(Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale));
 }
@@ -230,12 +234,13 @@ void Label::LayOutLines(TTF_Font* font, float scale) {
 
     // White glyphs with coverage in alpha; the colour comes from the vertices.
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    const int lineSkip = TTF_FontLineSkip(font);
+    const int lineSkip = Ttf().FontLineSkip(font);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) {
             continue;
         }
-        SurfaceHandle glyphs(TTF_RenderUTF8_Blended(font, lines[i].c_str(), {255, 255, 255, 255}));
+        SurfaceHandle glyphs(
+            Ttf().RenderUTF8_Blended(font, lines[i].c_str(), {255, 255, 255, 255}));
         SurfaceHandle rgba(
             glyphs ? SDL_ConvertSurfaceFormat(glyphs.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
         if (!rgba || SDL_LockSurface(rgba.get()) != 0) {
@@ -284,7 +289,7 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
                 return;
             }
             if (previous != 0) {
-                pen += TTF_GetFontKerningSizeGlyphs32(font, previous, c);
+                pen += Ttf().GetFontKerningSizeGlyphs32(font, previous, c);
             }
             left = std::min(left, pen + glyph->offsetX);
             right = std::max(right, pen + glyph->offsetX + glyph->width);
@@ -309,7 +314,7 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
     }
 
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    const int lineSkip = TTF_FontLineSkip(font);
+    const int lineSkip = Ttf().FontLineSkip(font);
     int line = 0;
     ForEachLine(text_, [&](size_t from, size_t to) {
         const Extent extent = measure(from, to);
@@ -327,7 +332,7 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
                 return;
             }
             if (previous != 0) {
-                pen += TTF_GetFontKerningSizeGlyphs32(font, previous, c);
+                pen += Ttf().GetFontKerningSizeGlyphs32(font, previous, c);
             }
             previous = c;
             const int x0 = pen + glyph->offsetX;

@@ -130,6 +130,9 @@ public:
         if (width <= 0 || height <= 0) {
             return false;
         }
+        if (target_ && width == width_ && height == height_) {
+            return true;  // the frame it has already
+        }
         width_ = width;
         height_ = height;
         return MakeTarget();

@@ -133,17 +133,21 @@ void Renderer::MultiplyMatrix(const AffineTransform& transform) {
 
 void Renderer::Submit(const Texture* texture, BlendMode blend) {
     SDL_Texture* backend = texture != nullptr ? texture->GetBackend() : nullptr;
-    // The mode is the texture's own; SDL takes it when the geometry is queued, so it is set
-    // for this draw alone.
-    const bool add = blend == BlendMode::Add && backend != nullptr;
-    if (add) {
+    // The mode is the texture's own and SDL takes it when the geometry is queued, so every
+    // draw sets the one it needs.
+    if (backend != nullptr && blend == BlendMode::Add) {
         SDL_SetTextureBlendMode(backend, SDL_BLENDMODE_ADD);
+    } else if (backend != nullptr) {
+        // An opaque picture drawn fully opaque covers what is under it: a plain copy, which
+        // the software renderer does several times faster than a blend to the same pixels (a
+        // full-screen background is most of a frame).
+        const bool covers = texture->IsOpaque() &&
+                            std::all_of(vertices_.begin(), vertices_.end(),
+                                        [](const SDL_Vertex& v) { return v.color.a == 255; });
+        SDL_SetTextureBlendMode(backend, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(target_, backend, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
-    if (add) {
-        SDL_SetTextureBlendMode(backend, SDL_BLENDMODE_BLEND);
-    }
 }
 
 void Renderer::DrawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {

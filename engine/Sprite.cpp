@@ -1,5 +1,6 @@
 #include "engine/Sprite.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/Renderer.h"
@@ -19,6 +20,18 @@ Sprite* MakeSprite(Init init) {
 Rect WholeTexture(const Texture& texture) {
     return {0, 0, static_cast<float>(texture.GetPixelsWide()),
             static_cast<float>(texture.GetPixelsHigh())};
+}
+
+// The texture coordinate of the pixel edge at `pixel` of a side `size` pixels long. SDL takes
+// a rectangle's corners back to pixels by multiplying by the size and cutting off the
+// fraction; pixel / size is exact only for a power of two, and otherwise may come back a
+// hair below the edge, one pixel short. So it is the least coordinate that does not.
+float EdgeCoord(float pixel, float size) {
+    float coord = pixel / size;
+    while (coord * size < pixel) {
+        coord = std::nextafter(coord, 2.0f);
+    }
+    return coord;
 }
 
 }  // namespace
@@ -164,10 +177,10 @@ void Sprite::UpdateQuad() {
     const float h = texture_ ? static_cast<float>(texture_->GetPixelsHigh()) : 1.0f;
     if (rectRotated_) {
         // Stored turned clockwise: the upright left edge runs along the stored top edge.
-        float left = rect_.origin.x / w;
-        float right = (rect_.origin.x + rect_.size.height) / w;
-        float top = rect_.origin.y / h;
-        float bottom = (rect_.origin.y + rect_.size.width) / h;
+        float left = EdgeCoord(rect_.origin.x, w);
+        float right = EdgeCoord(rect_.origin.x + rect_.size.height, w);
+        float top = EdgeCoord(rect_.origin.y, h);
+        float bottom = EdgeCoord(rect_.origin.y + rect_.size.width, h);
         if (flippedX_) {
             std::swap(top, bottom);
         }
@@ -179,10 +192,10 @@ void Sprite::UpdateQuad() {
         localQuad_[2].texCoord = {right, top};
         localQuad_[3].texCoord = {right, bottom};
     } else {
-        float left = rect_.origin.x / w;
-        float right = (rect_.origin.x + rect_.size.width) / w;
-        float top = rect_.origin.y / h;
-        float bottom = (rect_.origin.y + rect_.size.height) / h;
+        float left = EdgeCoord(rect_.origin.x, w);
+        float right = EdgeCoord(rect_.origin.x + rect_.size.width, w);
+        float top = EdgeCoord(rect_.origin.y, h);
+        float bottom = EdgeCoord(rect_.origin.y + rect_.size.height, h);
         if (flippedX_) {
             std::swap(left, right);
         }

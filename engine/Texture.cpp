@@ -101,6 +101,14 @@ bool Texture::InitWithImage(const Image& image, Restore restore) {
         Size(static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight())), restore);
 }
 
+bool Texture::InitWithFilePixels(const Image& rgba, PixelFormat fileFormat) {
+    if (rgba.GetPixelFormat() != PixelFormat::RGBA8888 || !InitWithImage(rgba)) {
+        return false;
+    }
+    format_ = fileFormat;
+    return true;
+}
+
 bool Texture::InitWithData(const void* data, size_t length, PixelFormat format, int pixelsWide,
                            int pixelsHigh, Size contentSize, Restore restore) {
     if (data == nullptr || pixelsWide <= 0 || pixelsHigh <= 0 ||
@@ -113,6 +121,7 @@ bool Texture::InitWithData(const void* data, size_t length, PixelFormat format, 
         return false;
     }
     backend_ = std::move(backend);
+    filled_ = true;
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
     contentSize_ = contentSize;
@@ -133,6 +142,9 @@ bool Texture::UpdateWithData(const void* data, size_t length, int x, int y, int 
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!Upload(backend_.get(), bytes, x, y, width, height, format_)) {
         return false;
+    }
+    if (width == pixelsWide_ && height == pixelsHigh_) {
+        filled_ = true;
     }
     if (!keptPixels_.empty()) {
         const size_t bpp = BytesPerPixel(format_);
@@ -157,6 +169,7 @@ bool Texture::Reload() {
             if (backend &&
                 Upload(backend.get(), image.GetData(), 0, 0, pixelsWide_, pixelsHigh_, format_)) {
                 backend_ = std::move(backend);
+                filled_ = true;
                 return true;
             }
         }
@@ -166,7 +179,8 @@ bool Texture::Reload() {
     if (!backend) {
         return false;
     }
-    if (!keptPixels_.empty()) {
+    filled_ = !keptPixels_.empty();
+    if (filled_) {
         Upload(backend.get(), keptPixels_.data(), 0, 0, pixelsWide_, pixelsHigh_, format_);
     } else {
         const std::vector<uint8_t> transparent(

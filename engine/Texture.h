@@ -51,6 +51,9 @@ public:
     Size GetContentSize() const { return contentSize_; }
     PixelFormat GetPixelFormat() const { return format_; }
     bool HasAlpha() const { return format_ == PixelFormat::RGBA8888; }
+    // Whether every pixel of the backend copy is opaque: a texture without alpha, unless it
+    // came back empty after a context loss and has not been filled whole since.
+    bool IsOpaque() const { return !HasAlpha() && filled_; }
     // The file it was loaded from (a full path), empty for textures made from pixels.
     const std::string& GetFilePath() const { return filePath_; }
 
@@ -66,6 +69,9 @@ private:
     friend class TextureCache;
 
     ~Texture() override;
+    // A picture file decoded as RGBA (Image::InitWithImageDataAsRgba), kept as the format the
+    // file has, which a reload after a context loss decodes it to.
+    bool InitWithFilePixels(const Image& rgba, PixelFormat fileFormat);
     void DropBackend() { backend_.reset(); }
     void SetFilePath(const std::string& path) { filePath_ = path; }
     static TextureHandle MakeBackend(int width, int height);
@@ -79,6 +85,7 @@ private:
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string filePath_;
     std::vector<uint8_t> keptPixels_;
+    bool filled_ = false;  // the backend holds the texture's pixels everywhere
 };
 
 }  // namespace engine

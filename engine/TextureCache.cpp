@@ -11,6 +11,16 @@ TextureCache& TextureCache::Instance() {
     return cache;
 }
 
+TextureCache::FilePicture TextureCache::Decode(const std::vector<uint8_t>& bytes) {
+    FilePicture picture;
+    picture.rgba.InitWithImageDataAsRgba(bytes.data(), bytes.size(), picture.format);
+    return picture;
+}
+
+TextureCache::~TextureCache() {
+    prefetched_.clear();  // waits for the decoders still running
+}
+
 std::string TextureCache::KeyFor(const std::string& name) const {
     return FileUtils::Instance().FullPathForFilename(name);
 }
@@ -24,18 +34,46 @@ Texture* TextureCache::AddImage(const std::string& name) {
     if (it != textures_.end()) {
         return it->second.Get();
     }
-    Image image;
-    if (!image.InitWithImageFile(path)) {
+    FilePicture picture;
+    if (auto pending = prefetched_.find(path); pending != prefetched_.end()) {
+        picture = pending->second.get();
+        prefetched_.erase(pending);
+    } else {
+        picture = Decode(FileUtils::Instance().GetDataFromFile(path));
+    }
+    if (picture.rgba.IsEmpty()) {
         DUO_LOGD("engine", "texture cache: cannot decode %s", name.c_str());
         return nullptr;
     }
     RefPtr<Texture> texture(Texture::Create());
-    if (!texture->InitWithImage(image)) {
+    if (!texture->InitWithFilePixels(picture.rgba, picture.format)) {
         return nullptr;
     }
     texture->SetFilePath(path);
     textures_.emplace(path, texture);
     return texture.Get();
+}
+
+void TextureCache::Prefetch(const std::vector<std::string>& names) {
+    const FileUtils::ReadHook& hook = FileUtils::Instance().GetReadHook();
+    for (const std::string& name : names) {
+        const std::string path = KeyFor(name);
+        if (path.empty() || textures_.count(path) != 0 || prefetched_.count(path) != 0) {
+            continue;
+        }
+        // The worker gets copies of everything it reads, so it shares nothing with this
+        // thread but the future.
+        prefetched_.emplace(path, std::async(std::launch::async, [path, hook] {
+                                std::vector<uint8_t> bytes;
+                                if (!FileUtils::ReadWholeFile(path, bytes)) {
+                                    return FilePicture();
+                                }
+                                if (hook) {
+                                    hook(path, bytes);
+                                }
+                                return Decode(bytes);
+                            }));
+    }
 }
 
 Texture* TextureCache::GetTextureForKey(const std::string& name) const {
@@ -63,6 +101,7 @@ void TextureCache::RemoveUnusedTextures() {
 
 void TextureCache::RemoveAllTextures() {
     textures_.clear();
+    prefetched_.clear();
 }
 
 size_t TextureCache::ReloadAllTextures() {

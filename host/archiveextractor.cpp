@@ -68,7 +68,7 @@ enum class Kind { File, Folder, Unstated, Other };
 Kind KindOf(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) {
+    if (Zip().file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) {
         return Kind::Other;
     }
     if (opsys == ZIP_OPSYS_UNIX) {
@@ -125,7 +125,7 @@ private:
 };
 
 bool Extractor::Plan() {
-    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    const zip_int64_t count = Zip().get_num_entries(archive_, 0);
     if (count < 0) {
         return Fail("the archive's directory cannot be read");
     }
@@ -149,8 +149,8 @@ bool Extractor::Plan() {
 
 bool Extractor::PlanEntry(zip_uint64_t index, uint64_t& total) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &st) != 0 || st.name == nullptr ||
+    Zip().stat_init(&st);
+    if (Zip().stat_index(archive_, index, ZIP_FL_ENC_RAW, &st) != 0 || st.name == nullptr ||
         (st.valid & ZIP_STAT_SIZE) == 0) {
         return Fail("entry " + std::to_string(index) + " cannot be read");
     }
@@ -224,9 +224,9 @@ bool Extractor::WriteFile(const Entry& entry) {
     if (slash != std::string::npos && !MakeFolders(entry.path.substr(0, slash))) {
         return false;
     }
-    const ZipEntryFile in(zip_fopen_index(archive_, entry.index, 0));
+    const ZipEntryFile in(Zip().fopen_index(archive_, entry.index, 0));
     if (!in) {
-        return Fail(entry.path + " cannot be unpacked: " + zip_strerror(archive_));
+        return Fail(entry.path + " cannot be unpacked: " + Zip().strerror(archive_));
     }
     const std::string full = folder_ + "/" + entry.path;
     const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -237,9 +237,9 @@ bool Extractor::WriteFile(const Entry& entry) {
     uint64_t written = 0;
     bool ok = true;
     while (ok) {
-        const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
+        const zip_int64_t got = Zip().fread(in.get(), buffer.data(), buffer.size());
         if (got < 0) {
-            ok = Fail(entry.path + " is damaged: " + zip_file_strerror(in.get()));
+            ok = Fail(entry.path + " is damaged: " + Zip().file_strerror(in.get()));
             break;
         }
         if (got == 0) {
@@ -338,13 +338,17 @@ bool EntryPathFor(const std::string& name, const std::string& prefix, std::strin
 bool ExtractArchiveFile(const std::string& zipPath, const std::string& prefix,
                         const std::string& folder, const ArchiveLimits& limits,
                         std::string& error) {
+    if (ZipLibrary::Get() == nullptr) {
+        error = "libzip is not available";
+        return false;
+    }
     int code = 0;
-    const ZipArchive archive(zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    const ZipArchive archive(Zip().open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!archive) {
         zip_error_t reason;
-        zip_error_init_with_code(&reason, code);
-        error = std::string("not a readable zip archive: ") + zip_error_strerror(&reason);
-        zip_error_fini(&reason);
+        Zip().error_init_with_code(&reason, code);
+        error = std::string("not a readable zip archive: ") + Zip().error_strerror(&reason);
+        Zip().error_fini(&reason);
         return false;
     }
     return Extract(archive.get(), prefix, folder, limits, error);
@@ -353,22 +357,26 @@ bool ExtractArchiveFile(const std::string& zipPath, const std::string& prefix,
 bool ExtractArchiveBytes(const void* data, size_t size, const std::string& prefix,
                          const std::string& folder, const ArchiveLimits& limits,
                          std::string& error) {
+    if (ZipLibrary::Get() == nullptr) {
+        error = "libzip is not available";
+        return false;
+    }
     zip_error_t reason;
-    zip_error_init(&reason);
-    ZipSource source(zip_source_buffer_create(data, size, 0, &reason));
+    Zip().error_init(&reason);
+    ZipSource source(Zip().source_buffer_create(data, size, 0, &reason));
     ZipArchive archive;
     if (source) {
-        archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &reason));
+        archive.reset(Zip().open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &reason));
         if (archive) {
             source.release();  // the archive owns it now
         }
     }
     if (!archive) {
-        error = std::string("not a readable zip archive: ") + zip_error_strerror(&reason);
-        zip_error_fini(&reason);
+        error = std::string("not a readable zip archive: ") + Zip().error_strerror(&reason);
+        Zip().error_fini(&reason);
         return false;
     }
-    zip_error_fini(&reason);
+    Zip().error_fini(&reason);
     return Extract(archive.get(), prefix, folder, limits, error);
 }
 

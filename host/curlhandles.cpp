@@ -2,15 +2,49 @@
 
 #include <cstring>
 
+#include "engine/SharedLibrary.h"
+
 namespace host {
 
 namespace {
 
+engine::SharedLibrary& Library() {
+    static engine::SharedLibrary library("libcurl.so.4");
+    return library;
+}
+
+const CurlLibrary* Bind() {
+    static CurlLibrary table;
+    engine::SharedLibrary& lib = Library();
+    const bool bound = lib.Bind(table.global_init, "curl_global_init") &&
+                       lib.Bind(table.global_cleanup, "curl_global_cleanup") &&
+                       lib.Bind(table.free, "curl_free") && lib.Bind(table.url, "curl_url") &&
+                       lib.Bind(table.url_cleanup, "curl_url_cleanup") &&
+                       lib.Bind(table.url_get, "curl_url_get") &&
+                       lib.Bind(table.url_set, "curl_url_set") &&
+                       lib.Bind(table.easy_init, "curl_easy_init") &&
+                       lib.Bind(table.easy_cleanup, "curl_easy_cleanup") &&
+                       lib.Bind(table.easy_setopt, "curl_easy_setopt") &&
+                       lib.Bind(table.easy_getinfo, "curl_easy_getinfo") &&
+                       lib.Bind(table.easy_strerror, "curl_easy_strerror") &&
+                       lib.Bind(table.multi_init, "curl_multi_init") &&
+                       lib.Bind(table.multi_cleanup, "curl_multi_cleanup") &&
+                       lib.Bind(table.multi_add_handle, "curl_multi_add_handle") &&
+                       lib.Bind(table.multi_remove_handle, "curl_multi_remove_handle") &&
+                       lib.Bind(table.multi_perform, "curl_multi_perform") &&
+                       lib.Bind(table.multi_poll, "curl_multi_poll") &&
+                       lib.Bind(table.multi_wakeup, "curl_multi_wakeup") &&
+                       lib.Bind(table.multi_info_read, "curl_multi_info_read");
+    return bound ? &table : nullptr;
+}
+
 struct CurlGlobal {
-    CurlGlobal() : ok(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    CurlGlobal()
+        : ok(CurlLibrary::Get() != nullptr && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+    }
     ~CurlGlobal() {
         if (ok) {
-            curl_global_cleanup();
+            Curl().global_cleanup();
         }
     }
     CurlGlobal(const CurlGlobal&) = delete;
@@ -20,7 +54,7 @@ struct CurlGlobal {
 
 std::string Part(CURLU* url, CURLUPart part) {
     char* raw = nullptr;
-    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) {
+    if (Curl().url_get(url, part, &raw, 0) != CURLUE_OK) {
         return {};
     }
     const CurlText text(raw);
@@ -29,8 +63,22 @@ std::string Part(CURLU* url, CURLUPart part) {
 
 }  // namespace
 
-void EnsureCurlGlobal() {
+const CurlLibrary* CurlLibrary::Get() {
+    static const CurlLibrary* const api = Bind();
+    return api;
+}
+
+void CurlLibrary::LoadInBackground() {
+    Library().LoadInBackground();
+}
+
+bool CurlLibrary::IsSettled() {
+    return Library().IsSettled();
+}
+
+bool EnsureCurlGlobal() {
     static CurlGlobal global;
+    return global.ok;
 }
 
 std::string NormaliseHttpUrl(const std::string& text) {
@@ -40,8 +88,11 @@ std::string NormaliseHttpUrl(const std::string& text) {
             return {};
         }
     }
-    const CurlUrlHandle url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    if (CurlLibrary::Get() == nullptr) {
+        return {};
+    }
+    const CurlUrlHandle url(Curl().url());
+    if (!url || Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         return {};
     }
     const std::string scheme = Part(url.get(), CURLUPART_SCHEME);

@@ -20,6 +20,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
+#include "engine/TtfLibrary.h"
 #include "folderswap.h"
 #include "native_entry.h"
 #include "storage/storagedata.h"
@@ -116,7 +117,7 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     // there goes before the game looks.
     const std::string gameDir = options_.storageDir + "/" + duo_config::kAppId;
     CleanLeftovers(gameDir);
-    downloads_ = std::make_unique<Downloader>(gameDir, DownloadSettings());
+    downloads_ = std::make_unique<DeferredDownloads>(gameDir, DownloadSettings());
     ShellActions actions;
     actions.exit = [this] {
         exitRequested_ = true;
@@ -205,7 +206,15 @@ int DesktopShell::Run() {
         engine::Clock::Fix(clockBase_);
     }
     std::string userId;
-    if (!PrepareStorage(userId) || !StartRenderer()) {
+    if (!PrepareStorage(userId)) {
+        return 1;
+    }
+    // While the surface comes up the first scene's pictures decode, and a worker loads the
+    // font library, which the first frame's text needs. In this order: a thread made while
+    // the dynamic loader is busy waits for it, and so would SDL's own start.
+    DuoNativePrepare();
+    engine::TtfLibrary::LoadInBackground();
+    if (!StartRenderer()) {
         return 1;
     }
     StartGame(userId);
@@ -304,6 +313,10 @@ void DesktopShell::RunFrame(double dt) {
     }
     engine::Director::Instance().MainLoop(static_cast<float>(dt));
     alerts_->ShowPending(view_->GetWindow());
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        downloads_->OnFirstFrameShown();
+    }
 }
 
 // Sleeps until the next frame is due; a loop that fell behind starts counting afresh rather

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "alerthandler.h"
-#include "downloader.h"
+#include "deferreddownloads.h"
 #include "engine/SdlHandles.h"
 #include "inputmapper.h"
 #include "script.h"
@@ -81,7 +81,7 @@ private:
     ShellOptions options_;
     Script script_;
     engine::SdlSubsystem video_;
-    std::unique_ptr<Downloader> downloads_;
+    std::unique_ptr<DeferredDownloads> downloads_;
     std::unique_ptr<AlertHandler> alerts_;
     std::unique_ptr<engine::RenderBackend> pendingBackend_;
     engine::GLView* view_ = nullptr;          // the director retains it
@@ -92,6 +92,7 @@ private:
     bool exitRequested_ = false;  // the game asked to exit
     bool background_ = false;
     bool failed_ = false;
+    bool firstFrameShown_ = false;
     double gameTime_ = 0.0;  // seconds of frames run, for a fixed clock
     double clockBase_ = 0.0;
     bool clockFixed_ = false;

@@ -34,8 +34,11 @@ struct Downloader::Transfer {
 
 Downloader::Downloader(std::string gameDir, DownloadSettings settings)
     : gameDir_(std::move(gameDir)), settings_(settings) {
-    EnsureCurlGlobal();
-    multi_.reset(curl_multi_init());
+    if (!EnsureCurlGlobal()) {
+        DUO_LOGE("download", "%s", "libcurl cannot be used; downloads will fail");
+        return;
+    }
+    multi_.reset(Curl().multi_init());
     if (!multi_) {
         DUO_LOGE("download", "%s", "libcurl cannot make a transfer set; downloads will fail");
         return;
@@ -46,7 +49,7 @@ Downloader::Downloader(std::string gameDir, DownloadSettings settings)
 Downloader::~Downloader() {
     stop_ = true;
     if (worker_.joinable()) {
-        curl_multi_wakeup(multi_.get());
+        Curl().multi_wakeup(multi_.get());
         worker_.join();
     }
     // Unpacked but never swapped in: nothing of it may stay.
@@ -92,7 +95,7 @@ void Downloader::Request(const std::string& text) {
         const std::lock_guard<std::mutex> lock(mutex_);
         inbox_.push_back(std::move(plan));
     }
-    curl_multi_wakeup(multi_.get());
+    Curl().multi_wakeup(multi_.get());
 }
 
 void Downloader::Post(Report report) {
@@ -188,9 +191,9 @@ void Downloader::Run() {
         }
         StartWaiting();
         int running = 0;
-        curl_multi_perform(multi_.get(), &running);
+        Curl().multi_perform(multi_.get(), &running);
         Reap();
-        curl_multi_poll(multi_.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        Curl().multi_poll(multi_.get(), nullptr, 0, kPollMilliseconds, nullptr);
     }
     Abandon();
 }
@@ -209,7 +212,7 @@ bool Downloader::Start(const DownloadPlan& plan) {
     auto transfer = std::make_unique<Transfer>();
     transfer->owner = this;
     transfer->plan = plan;
-    transfer->easy.reset(curl_easy_init());
+    transfer->easy.reset(Curl().easy_init());
     // No other download writes here (one per folder at a time); whatever is left is stale,
     // and the body file is made afresh, never opened through something already there.
     RemoveTree(plan.part);
@@ -223,26 +226,26 @@ bool Downloader::Start(const DownloadPlan& plan) {
         Fail(plan, "libcurl cannot make a transfer");
         return false;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, plan.fetch.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.stallSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, settings_.maxBytes);
-    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Downloader::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK) {
+    Curl().easy_setopt(easy, CURLOPT_URL, plan.fetch.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.maxRedirects);
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectSeconds);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.stallSeconds);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallBytesPerSecond);
+    Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, settings_.maxBytes);
+    Curl().easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::OnBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Downloader::OnProgress);
+    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    if (Curl().multi_add_handle(multi_.get(), easy) != CURLM_OK) {
         Fail(plan, "libcurl cannot start the transfer");
         return false;
     }
@@ -283,7 +286,7 @@ int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_of
 
 void Downloader::Reap() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
@@ -296,7 +299,7 @@ void Downloader::Reap() {
         const CURLcode result = message->data.result;
         std::unique_ptr<Transfer> done = std::move(*it);
         transfers_.erase(it);
-        curl_multi_remove_handle(multi_.get(), done->easy.get());
+        Curl().multi_remove_handle(multi_.get(), done->easy.get());
         Conclude(*done, result);
     }
 }
@@ -306,7 +309,7 @@ void Downloader::Reap() {
 void Downloader::Conclude(Transfer& transfer, CURLcode result) {
     const DownloadPlan& plan = transfer.plan;
     long status = 0;
-    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     const bool closed = std::fclose(transfer.body.release()) == 0;
     std::string reason;
     if (transfer.tooLarge) {
@@ -314,7 +317,7 @@ void Downloader::Conclude(Transfer& transfer, CURLcode result) {
     } else if (transfer.writeFailed || !closed) {
         reason = "cannot write " + plan.part;
     } else if (result != CURLE_OK) {
-        reason = transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(result);
+        reason = transfer.error[0] != '\0' ? transfer.error : Curl().easy_strerror(result);
     } else if (status != 200) {
         reason = "the server answered " + std::to_string(status);
     } else if (::rename(plan.part.c_str(), plan.archive.c_str()) != 0) {
@@ -344,7 +347,7 @@ void Downloader::Conclude(Transfer& transfer, CURLcode result) {
 
 void Downloader::Abandon() {
     for (const auto& transfer : transfers_) {
-        curl_multi_remove_handle(multi_.get(), transfer->easy.get());
+        Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
         transfer->body.reset();
         RemoveTree(transfer->plan.part);
     }

@@ -2,9 +2,9 @@
 
 #include "app/appdelegate.h"
 #include "app/enviroment.h"
-#include "content/gdata.h"
 #include "app/messagemgr.h"
 #include "content/downloadmgr.h"
+#include "content/gdata.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
@@ -29,10 +29,9 @@ engine::GLView* MakeView(const char* title, int width, int height) {
 
 // The one application object, made on first use and kept to the end of the process.
 CAppDelegate& TheApplication() {
-    static CAppDelegate application([] { CSceneMgr::Instance().Run(); },
-                                    [](bool background) {
-                                        CGData::Instance().SetEnterBackGround(background);
-                                    });
+    static CAppDelegate application(
+        [] { CSceneMgr::Instance().Run(); },
+        [](bool background) { CGData::Instance().SetEnterBackGround(background); });
     return application;
 }
 
@@ -66,6 +65,11 @@ void InitRecreate() {
 
 }  // namespace
 
+void PrepareFirstScene() {
+    TheApplication();  // installs the content reader the decoders read through
+    engine::TextureCache::Instance().Prefetch(CSceneMgr::GetLaunchPictures());
+}
+
 void SetViewFactory(ViewFactory factory) {
     Factory() = std::move(factory);
 }
@@ -82,6 +86,10 @@ extern "C" void DuoNativeSetEnvironment(const DuoHostString* externalStorageDir,
         return;
     }
     CEnviroment::Instance().Init(storage.Str(), package.Str(), user.Str(), package.Str());
+}
+
+extern "C" void DuoNativePrepare(void) {
+    host::PrepareFirstScene();
 }
 
 extern "C" void DuoNativeInitRenderer(int width, int height) {

@@ -23,6 +23,11 @@ extern "C" {
 void DuoNativeSetEnvironment(const DuoHostString* externalStorageDir,
                              const DuoHostString* packageName, const DuoHostString* userId);
 
+// Optional, before the rendering surface exists: the application object is made and the
+// pictures of the game's first scene start decoding on worker threads, so that the scene
+// finds them ready once the surface is.
+void DuoNativePrepare(void);
+
 // The rendering surface of width x height pixels is ready. The first call creates the view
 // and the application object and launches the game; every later call means the graphics
 // context was lost and has been recreated: the engine rebuilds its own textures and the game
@@ -48,5 +53,8 @@ namespace host {
 // surface (the desktop shell's window or off-screen frame) installs a factory that wraps it.
 using ViewFactory = std::function<engine::GLView*(const std::string& title, int width, int height)>;
 void SetViewFactory(ViewFactory factory);
+
+// What DuoNativePrepare does.
+void PrepareFirstScene();
 
 }  // namespace host

@@ -1,29 +1,19 @@
 #include "serverurl.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
+
+#include "curlhandles.h"
 
 namespace host {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextDeleter>;
-
 // The part, or null when the address has none.
 CurlText Part(CURLU* url, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
+    if (Curl().url_get(url, part, &text, 0) != CURLUE_OK) {
         return nullptr;
     }
     return CurlText(text);
@@ -76,12 +66,16 @@ bool NormaliseServerUrl(const std::string& text, std::string& normalised, std::s
         problem = "it is not an absolute address with a host";
         return false;
     }
-    const UrlHandle url(curl_url());
+    if (CurlLibrary::Get() == nullptr) {
+        problem = "libcurl is not available to read it";
+        return false;
+    }
+    const CurlUrlHandle url(Curl().url());
     if (!url) {
         problem = "out of memory";
         return false;
     }
-    const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
+    const CURLUcode parsed = Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
     if (parsed == CURLUE_BAD_PORT_NUMBER) {
         problem = "the port is not a number from 1 to 65535";
         return false;
@@ -122,7 +116,7 @@ bool NormaliseServerUrl(const std::string& text, std::string& normalised, std::s
     std::transform(lowerHost.begin(), lowerHost.end(), lowerHost.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const CurlText whole =
-        curl_url_set(url.get(), CURLUPART_HOST, lowerHost.c_str(), 0) == CURLUE_OK
+        Curl().url_set(url.get(), CURLUPART_HOST, lowerHost.c_str(), 0) == CURLUE_OK
             ? Part(url.get(), CURLUPART_URL)
             : nullptr;
     if (!whole) {

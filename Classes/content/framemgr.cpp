@@ -16,30 +16,34 @@ CFrameMgr::~CFrameMgr() {
     ClearUnused();
 }
 
-engine::SpriteFrame* CFrameMgr::GetFrame(const std::string& name) const {
+engine::SpriteFrame* CFrameMgr::FindFrame(const std::string& name) {
     return engine::SpriteFrameCache::Instance().GetSpriteFrameByName(name + ".png");
 }
 
-const CFrameMgr::FRAMES* CFrameMgr::GetFrames(const std::string& name) {
-    if (const auto found = Frames_.find(name); found != Frames_.end()) {
-        return &found->second;
-    }
-    const auto it = Frames_.emplace(name, FRAMES()).first;
-    DUO_ASSERT(it != Frames_.end(), "it != Frames_.end()");
-    FRAMES& frames = it->second;
+CFrameMgr::FRAMES CFrameMgr::FindFrames(const std::string& name) {
+    FRAMES frames;
     for (int i = 1;; ++i) {
-        engine::SpriteFrame* frame = GetFrame(name + "-" + std::to_string(i));
+        engine::SpriteFrame* frame = FindFrame(name + "-" + std::to_string(i));
         if (frame == nullptr) {
             break;
         }
         frames.emplace_back(frame);
     }
     if (frames.empty()) {
-        if (engine::SpriteFrame* frame = GetFrame(name)) {
+        if (engine::SpriteFrame* frame = FindFrame(name)) {
             frames.emplace_back(frame);
         }
     }
-    return &frames;
+    return frames;
+}
+
+const CFrameMgr::FRAMES* CFrameMgr::GetFrames(const std::string& name) {
+    if (const auto found = Frames_.find(name); found != Frames_.end()) {
+        return &found->second;
+    }
+    const auto it = Frames_.emplace(name, FindFrames(name)).first;
+    DUO_ASSERT(it != Frames_.end(), "it != Frames_.end()");
+    return &it->second;
 }
 
 void CFrameMgr::ClearUnused() {

@@ -30,16 +30,21 @@ public:
     CFrameMgr& operator=(const CFrameMgr&) = delete;
 
     // The frame name + ".png", or null.
-    engine::SpriteFrame* GetFrame(const std::string& name) const;
+    engine::SpriteFrame* GetFrame(const std::string& name) const { return FindFrame(name); }
     // The frames name-1, name-2, ... up to the first missing number; when there is none, the
     // frame name itself if it exists. Built on the first request and never rebuilt, so a
     // name without frames keeps its empty list. Never null; valid for the process's life.
     const FRAMES* GetFrames(const std::string& name);
+    // The same naming rule applied to the frames in the engine's cache now, with neither the
+    // main sheet loaded for it nor the list kept: for frames of a scene's own sheet, which go
+    // with the scene.
+    static FRAMES FindFrames(const std::string& name);
     // Lets the engine's cache drop every frame that nothing else uses.
     void ClearUnused();
 
 private:
     CFrameMgr();
+    static engine::SpriteFrame* FindFrame(const std::string& name);
     ~CFrameMgr();
 
     std::map<std::string, FRAMES> Frames_;

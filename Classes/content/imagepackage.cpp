@@ -103,7 +103,18 @@ bool CImagePackage::Place(int w, int h) {
     return true;
 }
 
-bool CImagePackage::AddImage(const std::string& name, const CImage* image) {
+bool CImagePackage::AddDecoded(const std::string& name, const engine::Image& image) {
+    if (IsExist(name)) {
+        return true;
+    }
+    if (image.IsEmpty()) {
+        SetErrorNo(RESULT_LOAD);
+        return false;
+    }
+    return AddImage(name, &image);
+}
+
+bool CImagePackage::AddImage(const std::string& name, const engine::Image* image) {
     if (image == nullptr || image->IsEmpty() || image->GetBitsPerPixel() != 8 * bytesPerPixel_) {
         return false;
     }
@@ -200,6 +211,34 @@ bool CImagePackages::Add(const std::string& name) {
 
 bool CImagePackages::Add(const std::string& name, int width, int height) {
     return AddWith(name, [&](CImagePackage& p) { return p.Add(name, width, height); });
+}
+
+size_t CImagePackages::Add(const CFilePackage* package, const std::vector<std::string>& names) {
+    // Only what is neither packed nor decoded already, each name once.
+    std::vector<std::string> fresh;
+    std::vector<engine::Image::Encoded> inputs;
+    for (const std::string& name : names) {
+        if (IsExist(name) || std::find(fresh.begin(), fresh.end(), name) != fresh.end()) {
+            continue;
+        }
+        const std::vector<uint8_t>* entry = package != nullptr ? package->Get(name) : nullptr;
+        fresh.push_back(name);
+        inputs.push_back(entry != nullptr ? engine::Image::Encoded{entry->data(), entry->size()}
+                                          : engine::Image::Encoded{});
+    }
+    std::vector<engine::Image> decoded;
+    engine::Image::DecodeAll(inputs, decoded);
+    size_t packed = 0;
+    for (const std::string& name : names) {
+        const auto it = std::find(fresh.begin(), fresh.end(), name);
+        const engine::Image empty;
+        const engine::Image& image =
+            it != fresh.end() ? decoded[static_cast<size_t>(it - fresh.begin())] : empty;
+        if (AddWith(name, [&](CImagePackage& p) { return p.AddDecoded(name, image); })) {
+            ++packed;
+        }
+    }
+    return packed;
 }
 
 engine::Sprite* CImagePackages::CreateSprite(const std::string& name) {

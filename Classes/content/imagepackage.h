@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/gdata.h"
+#include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -75,7 +76,9 @@ public:
 
     // Places the picture on the shelves and copies its pixels; the first rectangle recorded
     // for a name stays.
-    bool AddImage(const std::string& name, const CImage* image);
+    bool AddImage(const std::string& name, const engine::Image* image);
+    // A picture decoded elsewhere (empty when it did not decode), as Add would pack it.
+    bool AddDecoded(const std::string& name, const engine::Image& image);
 
     int GetTexWidth() const { return texWidth_; }
     int GetTexHeight() const { return texHeight_; }
@@ -119,6 +122,9 @@ public:
     bool Add(const CFilePackage* package, const std::string& name) override;
     bool Add(const std::string& name) override;
     bool Add(const std::string& name, int width, int height) override;
+    // The entries of a file package, in order, as one Add each would pack them; their pictures
+    // are decoded side by side first. Returns how many of them are packed.
+    size_t Add(const CFilePackage* package, const std::vector<std::string>& names);
     // From the first package that holds the name.
     engine::Sprite* CreateSprite(const std::string& name) override;
     virtual bool IsExist(const std::string& name) const;

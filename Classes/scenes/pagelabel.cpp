@@ -8,13 +8,14 @@ CPageLabel* CPageLabel::Create(const std::string& name, int count) {
 }
 
 CPageLabel::CPageLabel(const std::string& name, int count) {
-    const CFrameMgr::FRAMES* frames = CFrameMgr::Instance().GetFrames(name);
-    if (frames->size() < 2) {
-        DUO_LOGD("scenes", "page dots \"%s\": %zu frames, need 2", name.c_str(), frames->size());
+    // The dots are frames of the scene's own sheet: looked up, not loaded with the main sheet.
+    const CFrameMgr::FRAMES frames = CFrameMgr::FindFrames(name);
+    if (frames.size() < 2) {
+        DUO_LOGD("scenes", "page dots \"%s\": %zu frames, need 2", name.c_str(), frames.size());
         return;
     }
-    plainFrame_ = (*frames)[0];
-    currentFrame_ = (*frames)[1];
+    plainFrame_ = frames[0];
+    currentFrame_ = frames[1];
     for (int i = 0; i < count; ++i) {
         engine::Sprite* dot = engine::Sprite::CreateWithSpriteFrame(plainFrame_.Get());
         if (dot == nullptr) {

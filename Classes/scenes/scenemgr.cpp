@@ -38,18 +38,19 @@ constexpr CSceneMgr::Route kLaunch = {CSceneMgr::kLaunchCode, "start", false, &M
 // The end-code table, in one place: a scene joins the game by filling in its maker.
 // The catalogue reports the page "level", as the level selection does.
 constexpr CSceneMgr::Route kRoutes[] = {
-    {0, "company", false, &Make<CCompanyScene>},
-    {2, "main", true, &Make<CMainScene>},
-    {3, "play", true, &Make<CPlayScene>},
-    {4, "level", true, &Make<CLevelScene>},
-    {6, "level", true, &Make<CShopScene>},
-    {7, "package", true, &Make<CPackageScene>},
+    {0, "company", false, &Make<CCompanyScene>}, {2, "main", true, &Make<CMainScene>},
+    {3, "play", true, &Make<CPlayScene>},        {4, "level", true, &Make<CLevelScene>},
+    {6, "level", true, &Make<CShopScene>},       {7, "package", true, &Make<CPackageScene>},
 };
 
 }  // namespace
 
 const CSceneMgr::Route& CSceneMgr::GetLaunchRoute() {
     return kLaunch;
+}
+
+std::vector<std::string> CSceneMgr::GetLaunchPictures() {
+    return CStartScene::GetPictures();
 }
 
 CSceneMgr& CSceneMgr::Instance() {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "content/gdata.h"
 #include "ui/scenecallback.h"
@@ -36,6 +38,8 @@ public:
     static const Route* FindRoute(int32_t code);
     // What the launch shows: the start scene.
     static const Route& GetLaunchRoute();
+    // The picture files the launch scene shows at once, for decoding ahead of it.
+    static std::vector<std::string> GetLaunchPictures();
 
     // Shows the start scene.
     void Run();

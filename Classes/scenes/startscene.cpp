@@ -61,6 +61,10 @@ CStartScene::CStartScene(CSceneCallBack* callback)
     CTimerMgr::Instance().addTimer(this, kTimerId, kPageSeconds);
 }
 
+std::vector<std::string> CStartScene::GetPictures() {
+    return {std::string(kBackground) + ".cpt", kSheetTexture};
+}
+
 CStartScene::~CStartScene() {
     CTimerMgr::Instance().delTimer(this);
     engine::SpriteFrameCache::Instance().RemoveSpriteFramesFromFile(kSheet);
@@ -169,13 +173,15 @@ int CStartScene::Init(const std::string& dir, int* version) {
     if (games == nullptr || games->Records().size() > kMaxGames) {
         return 0;
     }
+    std::vector<std::string> pictures;
     for (const CRecord& record : games->Records()) {
         const FeatredItemInfo info = InfoOf(record);
-        iconsPack_->Add(&archive, info.icon);
+        pictures.push_back(info.icon);
         if (IsAdvertised(info.appid) && info.Check()) {
             featured_.push_back(info);
         }
     }
+    iconsPack_->Add(&archive, pictures);
     for (const CRecord& record : games->Records()) {
         const FeatredItemInfo info = InfoOf(record);
         if (!IsAdvertised(info.appid)) {

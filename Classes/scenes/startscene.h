@@ -68,6 +68,9 @@ public:
 
     explicit CStartScene(CSceneCallBack* callback);
 
+    // The picture files the scene shows from its first frame (its background and sheet).
+    static std::vector<std::string> GetPictures();
+
     // The back key only clicks here: there is nowhere to go back to.
     void OnClose() override;
     bool OnTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -172,6 +172,22 @@ TEST(BuildAtlasTest, ChoosesASmallSheet) {
     EXPECT_EQ(sheet.height, 128);
 }
 
+TEST(BuildAtlasTest, WithASideStepChoosesTheTightestMultiples) {
+    AtlasSheet sheet;
+    std::string error;
+    std::vector<AtlasPicture> pictures;
+    for (int i = 0; i < 2; ++i) {
+        pictures.push_back(Picture(Name("w", i), 70, 20));
+    }
+    tool::AtlasOptions options;
+    options.sideStep = 8;
+    ASSERT_TRUE(tool::BuildAtlas(pictures, options, sheet, error)) << error;
+    // Bordered 72 x 22 each, stacked with the padding between: 72 x 45, so 72 x 48; powers of
+    // two would take 128 x 64.
+    EXPECT_EQ(sheet.width, 72);
+    EXPECT_EQ(sheet.height, 48);
+}
+
 TEST(BuildAtlasTest, RefusesWhatCannotBeASheet) {
     struct Case {
         std::vector<AtlasPicture> pictures;

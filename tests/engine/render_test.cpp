@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
@@ -114,6 +116,36 @@ TEST_F(RenderTest, AnRgbTextureShowsEveryPixelOpaqueInItsPlace) {
             EXPECT_NEAR(p.b, rgb[3 * i + 2], 4) << x << "," << y;
             EXPECT_EQ(p.a, 255);
         }
+    }
+}
+
+TEST_F(RenderTest, ARectangleOfATextureOfAnySizeShowsItsOwnPixels) {
+    // A side that is no power of two: a column's edge divided by it and multiplied back
+    // must not come out a hair short, or the column before would show.
+    constexpr int kW = 752;
+    std::vector<uint8_t> rgba(kW * 4);
+    for (int x = 0; x < kW; ++x) {
+        rgba[4 * x] = static_cast<uint8_t>(x);
+        rgba[4 * x + 1] = static_cast<uint8_t>(x >> 8);
+        rgba[4 * x + 3] = 255;
+    }
+    engine::Texture* texture = engine::Texture::Create();
+    ASSERT_TRUE(texture->InitWithData(rgba.data(), rgba.size(), engine::PixelFormat::RGBA8888, kW,
+                                      1, {kW, 1}));
+    engine::Scene* scene = RunScene();
+    for (int x = 0; x < kW; ++x) {
+        engine::Sprite* sprite =
+            engine::Sprite::CreateWithTexture(texture, {static_cast<float>(x), 0, 1, 1});
+        ASSERT_NE(sprite, nullptr);
+        sprite->SetAnchorPoint({0, 0});
+        sprite->SetPosition(static_cast<float>(x % 700), static_cast<float>(10 + x / 700));
+        scene->AddChild(sprite);
+    }
+    Step();
+    for (int x = 0; x < kW; ++x) {
+        const Color4B p =
+            PixelAt({static_cast<float>(x % 700) + 0.5f, static_cast<float>(10 + x / 700) + 0.5f});
+        EXPECT_EQ(p.r + 256 * p.g, x) << x;
     }
 }
 

@@ -17,10 +17,11 @@ struct Cell {
     int height;
 };
 
-// Sheet sides worth trying: powers of two below maxSize, then maxSize itself.
-std::vector<int> CandidateSides(int maxSize) {
+// Sheet sides worth trying: powers of two (or multiples of step) below maxSize, then maxSize
+// itself.
+std::vector<int> CandidateSides(int maxSize, int step) {
     std::vector<int> sides;
-    for (int side = 1; side < maxSize; side *= 2) {
+    for (int side = step > 0 ? step : 1; side<maxSize; side = step> 0 ? side + step : side * 2) {
         sides.push_back(side);
     }
     sides.push_back(maxSize);
@@ -28,10 +29,10 @@ std::vector<int> CandidateSides(int maxSize) {
 }
 
 // Sheets from the smallest area up; of equal areas the squarer, then the wider one first.
-std::vector<std::pair<int, int>> CandidateSheets(int maxSize) {
+std::vector<std::pair<int, int>> CandidateSheets(int maxSize, int step) {
     std::vector<std::pair<int, int>> sheets;
-    for (int w : CandidateSides(maxSize)) {
-        for (int h : CandidateSides(maxSize)) {
+    for (int w : CandidateSides(maxSize, step)) {
+        for (int h : CandidateSides(maxSize, step)) {
             sheets.emplace_back(w, h);
         }
     }
@@ -76,8 +77,8 @@ void Blit(const AtlasPicture& picture, int x, int y, int extrude, AtlasSheet& sh
 
 bool CheckPictures(const std::vector<AtlasPicture>& pictures, const AtlasOptions& options,
                    std::string& error) {
-    if (options.maxSize < 1 || options.padding < 0 || options.extrude < 0) {
-        error = "atlas: --max-size must be at least 1, --padding and --extrude at least 0";
+    if (options.maxSize < 1 || options.padding < 0 || options.extrude < 0 || options.sideStep < 0) {
+        error = "atlas: --max-size must be at least 1, --padding, --extrude and --step at least 0";
         return false;
     }
     std::set<std::string> names;
@@ -163,7 +164,7 @@ bool BuildAtlas(const std::vector<AtlasPicture>& pictures, const AtlasOptions& o
         area += std::int64_t{pictures[i].width + 2 * options.extrude} *
                 (pictures[i].height + 2 * options.extrude);
     }
-    for (const auto& [w, h] : CandidateSheets(options.maxSize)) {
+    for (const auto& [w, h] : CandidateSheets(options.maxSize, options.sideStep)) {
         if (std::int64_t{w} * h < area) {
             continue;
         }

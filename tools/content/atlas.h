@@ -17,6 +17,9 @@ struct AtlasOptions {
     int maxSize = 2048;  // no sheet side exceeds this
     int padding = 1;     // transparent pixels between two pictures' borders
     int extrude = 1;     // copies of the edge pixels around each picture
+    // Sheet sides are multiples of this when set, instead of powers of two: a tighter sheet
+    // is fewer bytes to decode, upload and keep, for renderers that take any size.
+    int sideStep = 0;
 };
 
 // A decoded picture: width x height RGBA pixels, rows from the top.
@@ -42,9 +45,10 @@ struct AtlasSheet {
 // The frame name of a picture file: its base name with the extension replaced by ".png".
 std::string FrameNameFor(const std::string& path);
 
-// Packs the pictures into the smallest sheet whose sides are powers of two (or options.maxSize)
-// that holds them all. False with a one-line message when a name repeats, a picture is empty,
-// or the set does not fit a sheet of options.maxSize x options.maxSize.
+// Packs the pictures into the smallest sheet whose sides are powers of two (multiples of
+// options.sideStep when set; or options.maxSize) that holds them all. False with a one-line message
+// when a name repeats, a picture is empty, or the set does not fit a sheet of options.maxSize x
+// options.maxSize.
 bool BuildAtlas(const std::vector<AtlasPicture>& pictures, const AtlasOptions& options,
                 AtlasSheet& sheet, std::string& error);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "atlas OUT.plist OUT.png IMAGE... [--max-size N]";
+constexpr const char* kUsage = "atlas OUT.plist OUT.png IMAGE... [--max-size N] [--step N]";
 // Far beyond any texture the game loads; keeps a typo from asking for gigabytes.
 constexpr int kLargestSheet = 16384;
 
@@ -40,6 +40,7 @@ bool ParseArgs(const std::vector<std::string>& args, AtlasArgs& out, std::string
         {"--max-size", {&out.options.maxSize, kLargestSheet}},
         {"--padding", {&out.options.padding, 64}},
         {"--extrude", {&out.options.extrude, 64}},
+        {"--step", {&out.options.sideStep, kLargestSheet}},
     };
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -87,7 +88,8 @@ int Atlas(const std::vector<std::string>& args) {
             "Packs the IMAGEs (PNG or JPEG) into one RGBA sprite sheet OUT.png and writes the\n"
             "property list OUT.plist that names each frame after its file's base name with\n"
             "\".png\" (\"art/btn11.png\" -> \"btn11.png\"). The sheet's sides are powers of two\n"
-            "as small as the set allows, at most --max-size (default 2048); a set that does not\n"
+            "as small as the set allows (with --step N, multiples of N instead), at most\n"
+            "--max-size (default 2048); a set that does not\n"
             "fit is refused. Each picture is surrounded by --extrude copies of its edge pixels\n"
             "(default 1) and --padding transparent pixels (default 1). The same pictures always\n"
             "give the same files, whatever their order.\n",

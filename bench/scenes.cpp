@@ -1,12 +1,15 @@
-// The play scene, headless on the real content (Sunny_Garden, level 1), and the scenes
-// around it:
-//   - its start (reading and deciphering both pictures, decoding them, making the textures,
-//     pasting the five patches, and the rest of the scene) beside the bare decode of the same
-//     two pictures with the same decoder, in one run;
-//   - the heap allocations of a steady frame: countdown running, found marks shown, no
-//     input; and those of the level selection and the package board left alone. Global
-//     operator new (and SDL's allocator) are counted in this program; the counters say how
-//     many allocations a frame made on average and at most.
+// The game's scenes, headless on the real content (the play scene on Sunny_Garden, level 1):
+//   - the play scene's start (reading and deciphering both pictures, decoding them, making the
+//     textures, pasting the five patches, and the rest of the scene) beside the bare decode of
+//     the same two pictures with the same decoder, in one run;
+//   - the heap allocations of a steady frame of every scene left alone: the start scene over
+//     ten seconds (its page and featured application change once), the splash while its logo
+//     fades in, the main menu, the package board, the level selection, the catalogue, and the
+//     play scene with its countdown running and found marks shown. Global operator new (and
+//     SDL's allocator) are counted in this program; the counters say how many allocations a
+//     frame made on average and at most;
+//   - beside them, the resident memory of the process with the scene shown and the bytes of
+//     the textures alive then.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -31,10 +34,16 @@
 #include "engine/GLView.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
+#include "engine/RenderDevice.h"
+#include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "game/levelscene.h"
 #include "game/playscene.h"
+#include "scenes/companyscene.h"
+#include "scenes/mainscene.h"
 #include "scenes/packagescene.h"
+#include "scenes/shopscene.h"
+#include "scenes/startscene.h"
 #include "storage/contentfile.h"
 #include "storage/storagedata.h"
 #include "ui/scenecallback.h"
@@ -79,10 +88,12 @@ void SdlFree(void* p) {
     std::free(p);
 }
 
+// Goes nowhere when a scene ends, but remembers that it did.
 class NoEnd : public CSceneCallBack {
 public:
     virtual ~NoEnd() = default;
-    void OnSceneEnd(engine::Scene*, int32_t, int32_t) override {}
+    void OnSceneEnd(engine::Scene*, int32_t, int32_t) override { ended = true; }
+    bool ended = false;
 };
 
 // The game's files and a headless view, once for the program.
@@ -152,6 +163,30 @@ void BM_PlaySceneStart(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySceneStart)->Unit(benchmark::kMillisecond);
 
+// The process's resident memory, in MiB.
+double ResidentMiB() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// The bytes of every texture on the render device (each kept as RGBA), in MiB.
+double TextureMiB() {
+    double bytes = 0;
+    for (const engine::Texture* texture : engine::RenderDevice::Instance().GetTextures()) {
+        if (texture->GetBackend() != nullptr) {
+            bytes += 4.0 * texture->GetPixelsWide() * texture->GetPixelsHigh();
+        }
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
 // Runs the state's iterations as frames and reports the allocations they made.
 template <typename StillGoing>
 void CountFrames(benchmark::State& state, StillGoing stillGoing) {
@@ -178,6 +213,8 @@ void CountFrames(benchmark::State& state, StillGoing stillGoing) {
     state.counters["news_worst_frame"] = static_cast<double>(worst);
     state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdl) / std::max(frames, 1L);
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["resident_mib"] = ResidentMiB();
+    state.counters["texture_mib"] = TextureMiB();
 }
 
 // A scene shown and settled for two seconds, then its frames counted.
@@ -191,9 +228,37 @@ void SteadyScene(benchmark::State& state) {
     for (int frame = 0; frame < 60; ++frame) {
         director.MainLoop(1.0f / 30.0f);
     }
-    CountFrames(state, [scene] { return !scene->IsEnded(); });
+    CountFrames(state, [scene, &ends] { return !scene->IsEnded() && !ends.ended; });
     director.Reset();
 }
+
+void BM_StartSceneSteadyFrame(benchmark::State& state) {
+    SteadyScene<CStartScene>(state);
+}
+// 300 frames: ten seconds, so the page and the featured application change once.
+BENCHMARK(BM_StartSceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The splash's frames while its logo fades in (a second), after the first.
+void BM_SplashSteadyFrame(benchmark::State& state) {
+    World();
+    NoEnd ends;
+    engine::Director& director = engine::Director::Instance();
+    director.RunWithScene(engine::CreateAutoreleased<CCompanyScene>(&ends));
+    director.MainLoop(1.0f / 30.0f);
+    CountFrames(state, [&ends] { return !ends.ended; });
+    director.Reset();
+}
+BENCHMARK(BM_SplashSteadyFrame)->Iterations(25)->Unit(benchmark::kMillisecond);
+
+void BM_MainSceneSteadyFrame(benchmark::State& state) {
+    SteadyScene<CMainScene>(state);
+}
+BENCHMARK(BM_MainSceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_ShopSceneSteadyFrame(benchmark::State& state) {
+    SteadyScene<CShopScene>(state);
+}
+BENCHMARK(BM_ShopSceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_LevelSceneSteadyFrame(benchmark::State& state) {
     SteadyScene<CLevelScene>(state);

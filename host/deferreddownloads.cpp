@@ -1,0 +1,61 @@
+#include "deferreddownloads.h"
+
+#include <utility>
+
+#include "curlhandles.h"
+
+namespace host {
+
+DeferredDownloads::DeferredDownloads(std::string gameDir, DownloadSettings settings)
+    : gameDir_(std::move(gameDir)), settings_(settings) {}
+
+DeferredDownloads::~DeferredDownloads() = default;
+
+void DeferredDownloads::OnFirstFrameShown() {
+    mayLoad_ = true;
+    CurlLibrary::LoadInBackground();
+}
+
+void DeferredDownloads::Request(const std::string& text) {
+    if (Begin()) {
+        downloader_->Request(text);
+        return;
+    }
+    waiting_.push_back(text);
+}
+
+void DeferredDownloads::Deliver() {
+    if (Begin()) {
+        downloader_->Deliver();
+    }
+}
+
+bool DeferredDownloads::HasPending() const {
+    return !waiting_.empty() || (downloader_ && downloader_->HasPending());
+}
+
+std::vector<std::string> DeferredDownloads::PendingAddresses() const {
+    std::vector<std::string> addresses =
+        downloader_ ? downloader_->PendingAddresses() : std::vector<std::string>();
+    for (const std::string& text : waiting_) {
+        addresses.push_back(text.substr(0, text.find(',')));
+    }
+    return addresses;
+}
+
+bool DeferredDownloads::Begin() {
+    if (downloader_) {
+        return true;
+    }
+    if (!mayLoad_ || !CurlLibrary::IsSettled()) {
+        return false;
+    }
+    downloader_ = std::make_unique<Downloader>(gameDir_, settings_);
+    for (const std::string& text : waiting_) {
+        downloader_->Request(text);
+    }
+    waiting_.clear();
+    return true;
+}
+
+}  // namespace host
