@@ -43,6 +43,10 @@ std::vector<std::string> DeferredDownloads::PendingAddresses() const {
     return addresses;
 }
 
+int DeferredDownloads::HighestProgress() const {
+    return downloader_ ? downloader_->HighestProgress() : -1;
+}
+
 bool DeferredDownloads::Begin() {
     if (downloader_) {
         return true;

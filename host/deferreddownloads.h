@@ -29,6 +29,8 @@ public:
     void Deliver();
     bool HasPending() const;
     std::vector<std::string> PendingAddresses() const;
+    // As the Downloader's; a request still waiting has reported nothing.
+    int HighestProgress() const;
 
 private:
     // Makes the Downloader once libcurl has loaded (or failed to) and passes it the waiting

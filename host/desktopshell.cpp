@@ -285,17 +285,43 @@ void DesktopShell::Frame() {
     }
 }
 
-// Scripted frames run faster than real time while a download takes real time, so this wait
-// draws frames at the real frame rate until the last download has been reported.
+// Scripted frames run faster than real time while a download takes real time, so these waits
+// draw frames at the real frame rate until the last download has been reported, or one has
+// come far enough.
 bool DesktopShell::WaitForDownloads(double seconds, std::string& error) {
+    if (RealTimeFramesUntil(seconds, [this] { return !downloads_->HasPending(); })) {
+        return true;
+    }
+    const std::vector<std::string> running = downloads_->PendingAddresses();
+    error = "wait-downloads: " + std::to_string(running.size()) + " download" +
+            (running.size() == 1 ? "" : "s") + " still running after " + SecondsText(seconds) +
+            ": " + running.front();
+    return false;
+}
+
+bool DesktopShell::WaitForProgress(int percent, double seconds, std::string& error) {
+    const auto farEnough = [this, percent] {
+        return downloads_->HighestProgress() >= percent || !downloads_->HasPending();
+    };
+    if (!RealTimeFramesUntil(seconds, farEnough)) {
+        error = "wait-progress: no download reached " + std::to_string(percent) + "% after " +
+                SecondsText(seconds) + " (at " + std::to_string(downloads_->HighestProgress()) +
+                "%)";
+        return false;
+    }
+    if (!quit_ && downloads_->HighestProgress() < percent) {
+        error = "wait-progress: no download is running";
+        return false;
+    }
+    return true;
+}
+
+// False when done() is still false after the seconds.
+bool DesktopShell::RealTimeFramesUntil(double seconds, const std::function<bool()>& done) {
     const uint64_t start = SDL_GetPerformanceCounter();
     frameDeadline_ = start;
-    while (downloads_->HasPending() && !quit_) {
+    while (!done() && !quit_) {
         if (Seconds(SDL_GetPerformanceCounter() - start) >= seconds) {
-            const std::vector<std::string> running = downloads_->PendingAddresses();
-            error = "wait-downloads: " + std::to_string(running.size()) + " download" +
-                    (running.size() == 1 ? "" : "s") + " still running after " +
-                    SecondsText(seconds) + ": " + running.front();
             return false;
         }
         PumpEvents();

@@ -11,6 +11,7 @@
 // One per process, made by main(); it outlives everything it hands to the engine.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,7 @@ public:
     void Foreground() override;
     void LoseContext() override;
     bool WaitForDownloads(double seconds, std::string& error) override;
+    bool WaitForProgress(int percent, double seconds, std::string& error) override;
     bool ShouldStop() const override { return quit_; }
 
 private:
@@ -72,6 +74,7 @@ private:
     bool HandleShellKey(const SDL_KeyboardEvent& key);
     void RunFrame(double dt);
     void PaceTo(double frameTime);
+    bool RealTimeFramesUntil(double seconds, const std::function<bool()>& done);
     void ShowWindowIcon(SDL_Window* window) const;
     void ToggleFullscreen();
     void SyncWindowSize();

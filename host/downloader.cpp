@@ -69,19 +69,27 @@ std::vector<std::string> Downloader::PendingAddresses() const {
     return addresses;
 }
 
+int Downloader::HighestProgress() const {
+    int highest = -1;
+    for (const Pending& p : pending_) {
+        highest = std::max(highest, p.progress);
+    }
+    return highest;
+}
+
 void Downloader::Request(const std::string& text) {
     DownloadPlan plan;
     std::string error;
     if (!PlanDownload(text, gameDir_, plan, error)) {
         // The report still needs the address as sent; without a "," it is the whole text.
         plan.address = text.substr(0, text.find(','));
-        pending_.push_back({plan.address, ""});
+        pending_.push_back({plan.address, "", -1});
         Fail(plan, error);
         return;
     }
     const bool busy = std::any_of(pending_.begin(), pending_.end(),
                                   [&](const Pending& p) { return p.folder == plan.folder; });
-    pending_.push_back({plan.address, plan.folder});
+    pending_.push_back({plan.address, plan.folder, -1});
     if (busy) {
         Fail(plan, "another download is filling " + plan.folder);
         return;
@@ -141,6 +149,11 @@ void Downloader::Finish(const Report& report) {
     const DownloadPlan& plan = report.plan;
     switch (report.kind) {
         case Report::Kind::Progress: {
+            for (Pending& p : pending_) {
+                if (p.address == plan.address) {
+                    p.progress = report.percent;
+                }
+            }
             const DuoHostString address(plan.address);
             DuoNativeDownloadProgress(&address, report.percent);
             return;

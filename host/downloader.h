@@ -57,6 +57,9 @@ public:
     // Whether a request has not been reported complete yet, and which.
     bool HasPending() const { return !pending_.empty(); }
     std::vector<std::string> PendingAddresses() const;
+    // The highest progress the game has been told of a download still pending; -1 when no
+    // pending download has reported any.
+    int HighestProgress() const;
 
 private:
     struct Transfer;
@@ -70,6 +73,7 @@ private:
     struct Pending {
         std::string address;
         std::string folder;
+        int progress = -1;
     };
 
     void Post(Report report);

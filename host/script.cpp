@@ -59,6 +59,12 @@ bool ToFrames(const std::string& text, int& frames) {
     return r.ec == std::errc() && r.ptr == end && frames >= 1 && frames <= kMaxFrames;
 }
 
+bool ToPercent(const std::string& text, int& percent) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, percent);
+    return r.ec == std::errc() && r.ptr == end && percent >= 1 && percent <= 100;
+}
+
 bool ToSeconds(const std::string& text, double& seconds) {
     const char* end = text.data() + text.size();
     const auto r = std::from_chars(text.data(), end, seconds);
@@ -107,6 +113,8 @@ private:
     bool Key();
     bool Wait();
     bool WaitDownloads();
+    bool WaitProgress();
+    bool Limit(size_t at);
     bool Screenshot();
     bool Bare(ScriptStep::Kind kind);
 
@@ -134,6 +142,9 @@ bool LineParser::Parse() {
     }
     if (verb == "wait-downloads") {
         return WaitDownloads();
+    }
+    if (verb == "wait-progress") {
+        return WaitProgress();
     }
     if (verb == "screenshot") {
         return Screenshot();
@@ -205,19 +216,34 @@ bool LineParser::Wait() {
 
 bool LineParser::WaitDownloads() {
     step_.kind = ScriptStep::Kind::WaitDownloads;
-    step_.seconds = ScriptStep::kDownloadWaitSeconds;
     if (words_.size() > 2) {
         return Fail("expected 'wait-downloads [SECONDS]'");
     }
-    if (words_.size() == 1) {
+    return Limit(1);
+}
+
+bool LineParser::WaitProgress() {
+    step_.kind = ScriptStep::Kind::WaitProgress;
+    if (words_.size() < 2 || words_.size() > 3) {
+        return Fail("expected 'wait-progress PERCENT [SECONDS]'");
+    }
+    return (ToPercent(words_[1], step_.percent) ||
+            Fail(Quoted(words_[1]) + " is not a percentage from 1 to 100")) &&
+           Limit(2);
+}
+
+// The optional limit of a real-time wait, the word at `at`; "12" and "12s" both mean seconds.
+bool LineParser::Limit(size_t at) {
+    step_.seconds = ScriptStep::kDownloadWaitSeconds;
+    if (words_.size() <= at) {
         return true;
     }
-    std::string amount = words_[1];
+    std::string amount = words_[at];
     if (amount.size() > 1 && amount.back() == 's') {
         amount.pop_back();
     }
     return ToSeconds(amount, step_.seconds) ||
-           Fail(Quoted(words_[1]) + " is not a time from 0 to " +
+           Fail(Quoted(words_[at]) + " is not a time from 0 to " +
                 std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
 }
 

@@ -9,6 +9,8 @@
 //   wait N | wait Ss             N frames, or S seconds of game time (S may have fractions)
 //   wait-downloads [S]           frames in real time until no download is pending; fails
 //                                after S seconds (default 30)
+//   wait-progress P [S]          frames in real time until a running download has reported
+//                                P percent; fails when none runs, or after S seconds
 //   screenshot NAME              the current frame as NAME.png in the screenshots folder
 //   background | foreground      the application goes to the background / comes back
 //   lose-context                 the graphics context is lost and recreated
@@ -34,6 +36,7 @@ struct ScriptStep {
         Key,
         Wait,
         WaitDownloads,
+        WaitProgress,
         Screenshot,
         Background,
         Foreground,
@@ -41,7 +44,7 @@ struct ScriptStep {
         Quit
     };
 
-    // How long wait-downloads waits when the script does not say.
+    // How long wait-downloads and wait-progress wait when the script does not say.
     static constexpr double kDownloadWaitSeconds = 30.0;
 
     Kind kind = Kind::Quit;
@@ -49,7 +52,8 @@ struct ScriptStep {
     engine::Vec2 from;     // tap and hover point, drag start
     engine::Vec2 to;       // drag end
     int frames = 0;        // drag and wait length in frames
-    double seconds = 0.0;  // wait length in seconds (frames is then 0); wait-downloads' limit
+    double seconds = 0.0;  // wait length in seconds (frames is then 0); the real-time waits' limit
+    int percent = 0;       // wait-progress: the progress to wait for, 1 to 100
     std::string keyName;   // key: the name as written
     engine::KeyCode keyCode = engine::KeyCode::None;  // key: the engine's key code
     std::string name;                                 // screenshot file name without ".png"

@@ -79,6 +79,14 @@ bool RunScript(const Script& script, ScriptTarget& target, double frameTime, std
                 }
                 break;
             }
+            case Kind::WaitProgress: {
+                std::string problem;
+                if (!target.WaitForProgress(step.percent, step.seconds, problem)) {
+                    error = std::to_string(step.line) + ": " + problem;
+                    return false;
+                }
+                break;
+            }
             case Kind::Screenshot: {
                 std::string problem;
                 if (!target.Screenshot(step.name, problem)) {

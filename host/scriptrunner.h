@@ -25,6 +25,9 @@ public:
     // Runs frames in real time until no download is pending; false with a message when
     // some are still running after the given seconds.
     virtual bool WaitForDownloads(double seconds, std::string& error) = 0;
+    // Runs frames in real time until a download still running has reported at least the
+    // percentage; false with a message when none runs (any more) or after the seconds.
+    virtual bool WaitForProgress(int percent, double seconds, std::string& error) = 0;
     // True once the run must end early (the window was closed, the game asked to exit).
     virtual bool ShouldStop() const = 0;
 };

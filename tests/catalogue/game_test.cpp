@@ -1,17 +1,18 @@
 // The real game, headless, against real catalogue servers on loopback: the start scene's
 // request for the more-games list is a whole download, unpacked into the game's "More/"
 // and read at the next start; a download that does not end fails the script's
-// wait-downloads with a clear line; and the back key on the main menu closes the game.
+// wait-downloads with a clear line, and so does a wait-progress with nothing running; and
+// the back key on the main menu closes the game. The catalogue itself: catalogue_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/filepackage.h"
+#include "gamerun.h"
 #include "servers.h"
 #include "storage/ini.h"
 #include "support/temp_dir.h"
@@ -20,32 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GameRun {
-public:
-    explicit GameRun(const duo_test::TempDir& dir) : dir_(dir) {}
-
-    // Runs the script against the server; the exit code.
-    int Play(const std::string& script, const std::string& base, const std::string& webRoot) {
-        const std::string file = dir_ / ("run" + std::to_string(runs_) + ".script");
-        std::ofstream(file) << script;
-        log_ = dir_ / ("run" + std::to_string(runs_++) + ".log");
-        duo_test::ChildProcess game;
-        const bool started = game.Start({std::string(DUO_BIN_DIR) + "/duoscope", "--headless",
-                                         "--storage", Storage(), "--screenshots", dir_ / "shots",
-                                         "--script", file, "--server", base, "--web-root", webRoot},
-                                        log_);
-        EXPECT_TRUE(started);
-        return started ? game.Wait() : -1;
-    }
-    std::string Storage() const { return dir_ / "storage"; }
-    std::string Game() const { return Storage() + "/" DUO_APP_ID; }
-    std::string Output() const { return duo_test::ReadLog(log_); }
-
-private:
-    const duo_test::TempDir& dir_;
-    std::string log_;
-    int runs_ = 0;
-};
+using duo_test::GameRun;
 
 // The version the list in the game's "More/" folder carries, 0 when there is none.
 int MoreListVersion(const std::string& game) {
@@ -58,14 +34,7 @@ int MoreListVersion(const std::string& game) {
     return info != nullptr && info->First() != nullptr ? info->First()->ToInt("version") : 0;
 }
 
-// No work file of a download stays behind anywhere.
-void ExpectNoLeftovers(const std::string& root) {
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.find('%'), std::string::npos) << entry.path();
-        EXPECT_FALSE(name.ends_with(".zip")) << entry.path();
-    }
-}
+using duo_test::ExpectNoLeftovers;
 
 constexpr const char* kStartAndWait =
     "wait 1s\n"
@@ -122,62 +91,17 @@ TEST(GameAgainstServerTest, ADownloadThatDoesNotEndFailsTheWaitWithAClearLine) {
     ExpectNoLeftovers(run.Storage());
 }
 
-// From the start scene to the catalogue: the board's first appearance asks for the
-// catalogue update, which the wait lets arrive.
-constexpr const char* kToTheCatalogue =
-    "wait 1s\n"
-    "tap 410 480\n"  // Play Now
-    "wait 10\n"
-    "wait 2s\n"
-    "tap 640 280\n"  // the free reward's OK
-    "wait 1s\n"
-    "tap 1036 573\n"  // Play
-    "wait 1s\n"
-    "wait-downloads 20\n"
-    "tap 179 585\n"  // More Sets
-    "wait 1s\n";
-
-TEST(GameAgainstServerTest, APackageDownloadsThroughTheCatalogueAndAFailedOneIsAlerted) {
+TEST(GameAgainstServerTest, WaitingForProgressWithNoDownloadRunningFailsWithAClearLine) {
     duo_test::PublishedCopy copy;
-    auto server =
-        std::make_unique<duo_test::CatalogueServer>(copy.Root(), copy.Dir() / "server.log");
-    ASSERT_TRUE(server->IsUp());
-    const std::string base = server->Base();
-    const std::string webRoot = server->WebRoot();
+    duo_test::CatalogueServer server(copy.Root(), copy.Dir() / "server.log");
+    ASSERT_TRUE(server.IsUp());
     GameRun run(copy.Dir());
-    ASSERT_EQ(run.Play(std::string(kToTheCatalogue) +
-                           "tap 179 400\n"  // Download on the first tile, Kitchen Shelf
-                           "wait 2\n"
-                           "wait-downloads 30\n"
-                           "wait 2\n"
-                           "screenshot catalogue-installed\n",
-                       base, webRoot),
-              0)
+    EXPECT_EQ(run.Play("wait 1s\nwait-downloads 20\nwait-progress 10 5\nscreenshot never\n",
+                       server.Base(), server.WebRoot()),
+              1);
+    EXPECT_NE(run.Output().find(":3: wait-progress: no download is running"), std::string::npos)
         << run.Output();
-    const std::string folder = run.Game() + "/Kitchen_Shelf";
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 26);
-    EXPECT_TRUE(fs::exists(run.Game() + "/package.cpt"));  // the installed list, saved
-    ExpectNoLeftovers(run.Storage());
-    const std::string commands = duo_test::ReadLog(run.Storage() + "/host-commands.log");
-    EXPECT_NE(commands.find("@analytics_event@ download," + base + "file.php?name=Kitchen_Shelf&"),
-              std::string::npos)
-        << commands;
-
-    // The server goes away: the next download fails, and the player is told.
-    server.reset();
-    ASSERT_EQ(run.Play(std::string(kToTheCatalogue) + "tap 409 400\n"  // Download on Starry Night
-                                                      "wait 2\n"
-                                                      "wait-downloads 30\n"
-                                                      "wait 2\n",
-                       base, webRoot),
-              0)
-        << run.Output();
-    EXPECT_NE(duo_test::ReadLog(run.Storage() + "/host-commands.log")
-                  .find("alert [Duoscope] Download Starry_Night failed, please try again later!"),
-              std::string::npos);
-    EXPECT_FALSE(fs::exists(run.Game() + "/Starry_Night"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 26);
-    ExpectNoLeftovers(run.Storage());
+    EXPECT_FALSE(fs::exists(copy.Dir() / "shots/never.png"));
 }
 
 TEST(GameAgainstServerTest, TheBackKeyOnTheMainMenuClosesTheGameAndSavesIt) {

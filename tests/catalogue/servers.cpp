@@ -78,7 +78,8 @@ bool NginxServer::Available() {
     return false;
 }
 
-NginxServer::NginxServer(const std::string& root, const std::string& work) : work_(work) {
+NginxServer::NginxServer(const std::string& root, const std::string& work, long bytesPerSecond)
+    : work_(work) {
     std::ifstream in(DUO_NGINX_SITE);
     std::string site((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     port_ = FreeLoopbackPort();
@@ -97,6 +98,7 @@ NginxServer::NginxServer(const std::string& root, const std::string& work) : wor
                                          << "  fastcgi_temp_path " << work_ << "/fastcgi;\n"
                                          << "  uwsgi_temp_path " << work_ << "/uwsgi;\n"
                                          << "  scgi_temp_path " << work_ << "/scgi;\n"
+                                         << "  limit_rate " << bytesPerSecond << ";\n"
                                          << "  include " << work_ << "/site.conf;\n"
                                          << "}\n";
     up_ = process_.Start({"nginx", "-p", work_, "-c", work_ + "/nginx.conf", "-g", "daemon off;"},

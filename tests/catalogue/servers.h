@@ -52,8 +52,9 @@ public:
         "nginx is not installed (scripts/install-deps.sh installs it); skipping the nginx run";
 
     // nginx with the build's site file, its root and listen address changed to root and a
-    // free loopback port, its logs and work files in work.
-    NginxServer(const std::string& root, const std::string& work);
+    // free loopback port, its logs and work files in work; with a rate, every answer goes
+    // out at that many bytes a second (so a download's progress can be seen).
+    NginxServer(const std::string& root, const std::string& work, long bytesPerSecond = 0);
     ~NginxServer();
     bool IsUp() const { return up_; }
     int Port() const { return port_; }

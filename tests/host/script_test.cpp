@@ -23,12 +23,14 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
         "lose-context\n"
         "wait-downloads\n"
         "wait-downloads 12.5\n"
+        "wait-progress 40\n"
+        "wait-progress 100 5s\n"
         "  quit  \n";
     host::Script script;
     std::string error;
     ASSERT_TRUE(host::ParseScript(text, script, error)) << error;
     const auto& s = script.steps;
-    ASSERT_EQ(s.size(), 14u);
+    ASSERT_EQ(s.size(), 16u);
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].line, 3);
     EXPECT_EQ(s[0].from, engine::Vec2(640, 400));
@@ -50,8 +52,13 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(s[11].kind, Kind::WaitDownloads);
     EXPECT_DOUBLE_EQ(s[11].seconds, 30.0);
     EXPECT_DOUBLE_EQ(s[12].seconds, 12.5);
-    EXPECT_EQ(s[13].kind, Kind::Quit);
-    EXPECT_EQ(s[13].line, 16);
+    EXPECT_EQ(s[13].kind, Kind::WaitProgress);
+    EXPECT_EQ(s[13].percent, 40);
+    EXPECT_DOUBLE_EQ(s[13].seconds, 30.0);
+    EXPECT_EQ(s[14].percent, 100);
+    EXPECT_DOUBLE_EQ(s[14].seconds, 5.0);
+    EXPECT_EQ(s[15].kind, Kind::Quit);
+    EXPECT_EQ(s[15].line, 18);
     EXPECT_TRUE(script.HasScreenshots());
 }
 
@@ -93,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-downloads 1 2", "expected 'wait-downloads [SECONDS]'"},
         BadLine{"wait-downloads soon", "is not a time"},
         BadLine{"wait-downloads 0", "is not a time"},
+        BadLine{"wait-progress", "expected 'wait-progress PERCENT [SECONDS]'"},
+        BadLine{"wait-progress 50 2 3", "expected 'wait-progress PERCENT [SECONDS]'"},
+        BadLine{"wait-progress 0", "is not a percentage from 1 to 100"},
+        BadLine{"wait-progress 101", "is not a percentage from 1 to 100"},
+        BadLine{"wait-progress 50.5", "is not a percentage from 1 to 100"},
+        BadLine{"wait-progress 50 soon", "is not a time"},
         BadLine{"background now", "expected 'background'"}));
 
 // A bad line is quoted escaped and cut short: no raw control byte, NUL or megabyte of text

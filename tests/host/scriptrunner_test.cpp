@@ -29,6 +29,12 @@ public:
         error = "wait-downloads: 1 download still running after 2 s: http://h/x";
         return seconds != 2.0;
     }
+    bool WaitForProgress(int percent, double seconds, std::string& error) override {
+        seen.push_back("progress " + std::to_string(percent) + " " +
+                       std::to_string(static_cast<int>(seconds)));
+        error = "wait-progress: no download is running";
+        return percent != 99;
+    }
     bool ShouldStop() const override { return frames >= stopAfter; }
 
     void TouchBegan(int id, engine::Vec2 p) override { Note("began", id, p); }
@@ -108,6 +114,15 @@ TEST(ScriptRunnerTest, WaitingForDownloadsThatDoNotEndStopsTheRunWithItsLine) {
                                  1.0 / 30.0, error));
     EXPECT_EQ(error, "2: wait-downloads: 1 download still running after 2 s: http://h/x");
     EXPECT_EQ(target.seen, (Seen{"downloads 30", "downloads 2"}));
+}
+
+TEST(ScriptRunnerTest, WaitingForProgressThatDoesNotComeStopsTheRunWithItsLine) {
+    Target target;
+    std::string error;
+    EXPECT_FALSE(host::RunScript(Parse("wait-progress 40\nwait-progress 99 5\nwait 5\n"), target,
+                                 1.0 / 30.0, error));
+    EXPECT_EQ(error, "2: wait-progress: no download is running");
+    EXPECT_EQ(target.seen, (Seen{"progress 40 30", "progress 99 5"}));
 }
 
 TEST(ScriptRunnerTest, AClosedWindowEndsTheRunEarly) {
