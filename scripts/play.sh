@@ -8,6 +8,11 @@
 # never touches the player's saves). The game's log goes to play.log in the build tree, and
 # the last line printed says what ran and where to look.
 #
+# The server sends at DUO_PLAY_THROTTLE bytes a second (default 1000000, about a home
+# connection), so that a package's download shows its progress bar as it would over a
+# network rather than ending within a frame on loopback; DUO_PLAY_THROTTLE=0 sends at full
+# speed.
+#
 # DUO_PLAY_PORT=N serves the catalogue on port N instead and points the game at it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +25,17 @@ if [[ ! -x "$bin" || ! -x "$server" ]]; then
 fi
 
 game_args=()
+throttle=${DUO_PLAY_THROTTLE:-1000000}
+if [[ ! "$throttle" =~ ^[0-9]+$ ]]; then
+  echo "play: DUO_PLAY_THROTTLE must be a number of bytes a second (0 for full speed)" >&2
+  exit 1
+fi
+throttle_args=()
+speed="at full speed"
+if ((throttle > 0)); then
+  throttle_args=(--throttle "$throttle")
+  speed="at $throttle bytes a second (DUO_PLAY_THROTTLE)"
+fi
 server_pid=""
 server_log="$build/catalogue-server.log"
 
@@ -37,7 +53,7 @@ trap 'exit 130' INT TERM
 start_server() {
   local port=$1 app_dir=$2
   "$server" --root "$build/catalogue" --host 127.0.0.1 --port "$port" --app-dir "$app_dir" \
-    >"$server_log" 2>&1 &
+    "${throttle_args[@]}" >"$server_log" 2>&1 &
   server_pid=$!
   for _ in $(seq 200); do
     grep -q "serving" "$server_log" && break
@@ -45,7 +61,7 @@ start_server() {
     sleep 0.05
   done
   if grep -q "serving" "$server_log"; then
-    echo "play: catalogue server at http://127.0.0.1:$port/ (its log: $server_log)"
+    echo "play: catalogue server at http://127.0.0.1:$port/, sending $speed (its log: $server_log)"
   else
     stop_server
     echo "play: port $port on 127.0.0.1 is taken, so no catalogue server was started;" \

@@ -1,7 +1,7 @@
 // `make play` (scripts/play.sh) on a machine without a display: it serves the build's
-// catalogue while the game's demo runs and stops the server afterwards; with the port
-// taken it says so and the game still runs. The port is a free one (DUO_PLAY_PORT), so the
-// test never meets another program on the build's port.
+// catalogue, slowed to a network's pace, while the game's demo runs and stops the server
+// afterwards; with the port taken it says so and the game still runs. The port is a free
+// one (DUO_PLAY_PORT), so the test never meets another program on the build's port.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -36,7 +36,9 @@ TEST(PlayTest, ServesTheCatalogueWhileTheGameRunsAndRunsTheGameWhenThePortIsTake
     const int port = duo_test::FreeLoopbackPort();
     ASSERT_EQ(PlayWith(port, dir / "free.out"), 0) << duo_test::ReadLog(dir / "free.out");
     const std::string said = duo_test::ReadLog(dir / "free.out");
-    EXPECT_NE(said.find("play: catalogue server at http://127.0.0.1:" + std::to_string(port)),
+    // At a network's pace, so that a download's progress bar is seen.
+    EXPECT_NE(said.find("play: catalogue server at http://127.0.0.1:" + std::to_string(port) +
+                        "/, sending at 1000000 bytes a second"),
               std::string::npos)
         << said;
     const std::string served = duo_test::ReadLog(serverLog);
