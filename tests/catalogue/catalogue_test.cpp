@@ -18,6 +18,7 @@
 // tile's state is read off the screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,7 +30,6 @@
 #include "catalogueshots.h"
 #include "content/packageinfo.h"
 #include "gamerun.h"
-#include "scenes/shopscene.h"
 #include "servers.h"
 #include "storage/contentfile.h"
 #include "support/engine_state_guard.h"
@@ -77,10 +77,13 @@ constexpr const char* kDialogOk = "tap 496 280\nwait 1s\n";
 constexpr const char* kDialogCancel = "tap 783 280\nwait 1s\n";
 constexpr const char* kVictoryOk = "tap 640 280\nwait 1s\n";
 
+std::string Tap(engine::Vec2 at) {
+    return "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+}
+
 // The tap on tile k's button.
 std::string TapAction(int k) {
-    const engine::Vec2 centre = CShopScene::TilePosition(k);
-    return "tap " + std::to_string(centre.x) + " " + std::to_string(centre.y - 119.0f) + "\n";
+    return Tap(duo_test::ActionPoint(k));
 }
 
 std::string Shot(const std::string& name) {
@@ -299,7 +302,7 @@ std::vector<engine::Vec2> CatalogueStoryTest::Look() {
 void CatalogueStoryTest::Win(const std::vector<engine::Vec2>& taps) {
     std::string script = std::string(kToBoard) + kBoardFirstPackage + kLevel1;
     for (const engine::Vec2 tap : taps) {
-        script += "tap " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\nwait 0.5s\n";
+        script += Tap(tap) + "wait 0.5s\n";
     }
     Play(script + "wait 1s\n" + Shot("09-victory") + kVictoryOk + Shot("10-levels"));
     EXPECT_TRUE(std::regex_search(

@@ -15,9 +15,10 @@ constexpr int kHeight = 800;
 constexpr float kHalfWidth = 100.0f;
 constexpr float kBandTop = -80.0f;
 constexpr float kBandBottom = -146.0f;
-// The progress bar's middle row, and the lower part of the band, which the wide button
-// fills and the thinner bar leaves empty.
+// The progress bar's middle row, the buttons' middle, and the lower part of the band, which
+// the wide button fills and the thinner bar leaves empty.
 constexpr float kBarRow = -97.0f;
+constexpr float kButtonRow = -119.0f;
 constexpr float kButtonFoot = -119.0f;
 constexpr float kButtonFootEnd = -139.0f;
 // Fewer pixels than this of a colour are an edge or a letter, not a button.
@@ -38,6 +39,10 @@ bool IsRed(Rgb c) {
 }
 
 }  // namespace
+
+engine::Vec2 ActionPoint(int k) {
+    return CShopScene::TilePosition(k) + engine::Vec2(0.0f, kButtonRow);
+}
 
 const char* NameOf(TileAction action) {
     switch (action) {

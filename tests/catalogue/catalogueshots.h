@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Image.h"
+#include "engine/Math.h"
 
 namespace duo_test {
 
@@ -19,6 +20,9 @@ enum class TileAction {
 };
 
 const char* NameOf(TileAction action);
+
+// Where a player taps tile k's button (the board not dragged), in design units.
+engine::Vec2 ActionPoint(int k);
 
 class CatalogueShot {
 public:

@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using duo_test::ExpectNoLeftovers;
 using duo_test::GameRun;
 
 // The version the list in the game's "More/" folder carries, 0 when there is none.
@@ -33,8 +34,6 @@ int MoreListVersion(const std::string& game) {
     CSection* info = text.GetSection("Info");
     return info != nullptr && info->First() != nullptr ? info->First()->ToInt("version") : 0;
 }
-
-using duo_test::ExpectNoLeftovers;
 
 constexpr const char* kStartAndWait =
     "wait 1s\n"
