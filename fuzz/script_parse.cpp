@@ -49,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool nameOk = step.kind != Kind::Screenshot ||
                             (!step.name.empty() && step.name.front() != '.' &&
                              step.name.find('/') == std::string::npos && IsPlain(step.name));
-        if (!framesOk || !nameOk) {
+        const bool waitOk = (step.kind != Kind::WaitDownloads && step.kind != Kind::WaitProgress) ||
+                            step.seconds > 0;
+        const bool percentOk =
+            step.kind != Kind::WaitProgress || (step.percent >= 1 && step.percent <= 100);
+        if (!framesOk || !nameOk || !waitOk || !percentOk) {
             __builtin_trap();
         }
     }
