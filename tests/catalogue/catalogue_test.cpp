@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,22 @@ std::string Bumped(const std::string& text, const std::string& key) {
            found.suffix().str();
 }
 
+// The recipe the build published the catalogue from.
+std::string Recipe() {
+    std::ifstream in(std::string(DUO_SOURCE_DIR) + "/content/packages.txt");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The version the build published a package with; 0 when the recipe does not say.
+int PublishedVersion(const std::string& name) {
+    std::smatch found;
+    const std::string recipe = Recipe();
+    return std::regex_search(recipe, found,
+                             std::regex("name=" + name + ",[^\\n]*\\bversion=([0-9]+)"))
+               ? std::stoi(found[1].str())
+               : 0;
+}
+
 bool RunTool(const std::vector<std::string>& args, const std::string& log) {
     std::vector<std::string> argv = {std::string(DUO_BIN_DIR) + "/duo-content"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -111,7 +129,7 @@ bool RunTool(const std::vector<std::string>& args, const std::string& log) {
 // its pictures differ), and published with the catalogue one version up into the copy the
 // servers serve. The folder of the new build.
 std::string PublishNewVersion(const duo_test::PublishedCopy& copy, const std::string& name) {
-    std::ifstream in(std::string(DUO_SOURCE_DIR) + "/content/packages.txt");
+    std::istringstream in(Recipe());
     std::string recipe;
     for (std::string line; std::getline(in, line);) {
         if (line.find("name=" + name + ",") != std::string::npos) {
@@ -268,7 +286,7 @@ void CatalogueStoryTest::Arrive() {
 
     // Installed: the package's files as built, listed, the delete button on its tile.
     EXPECT_TRUE(ExtraFiles(std::string(DUO_PACKAGE_STAGE) + "/" + kFirst, Installed()).empty());
-    EXPECT_TRUE(Lists(kFirst, 1)) << InstalledList();
+    EXPECT_TRUE(Lists(kFirst, PublishedVersion(kFirst))) << InstalledList();
     EXPECT_EQ(Screen("05-installed").ActionOf(kFirstTile), TileAction::Delete);
     duo_test::ExpectNoLeftovers(run_.Storage());
     EXPECT_NE(run_.HostLog().find("@analytics_event@ download," + base_ +
@@ -332,8 +350,8 @@ void CatalogueStoryTest::Update() {
     // The new version in place of the old, listed with its version; the progress file kept.
     EXPECT_EQ(ExtraFiles(built, Installed()), std::vector<std::string>{"save.dat"});
     EXPECT_EQ(duo_test::ReadBytes(Installed() + "/save.dat"), progress);
-    EXPECT_TRUE(Lists(kFirst, 2)) << InstalledList();
-    EXPECT_FALSE(Lists(kFirst, 1)) << InstalledList();
+    EXPECT_TRUE(Lists(kFirst, PublishedVersion(kFirst) + 1)) << InstalledList();
+    EXPECT_FALSE(Lists(kFirst, PublishedVersion(kFirst))) << InstalledList();
     duo_test::ExpectNoLeftovers(run_.Storage());
 }
 
@@ -342,7 +360,7 @@ void CatalogueStoryTest::Delete() {
          Shot("16-delete-asked") + kDialogCancel + Shot("17-delete-cancelled"));
     EXPECT_TRUE(Screen("17-delete-cancelled").SameAction(Screen("05-installed"), kFirstTile));
     EXPECT_TRUE(fs::exists(Installed() + "/1.jpg.cpt"));
-    EXPECT_TRUE(Lists(kFirst, 2)) << InstalledList();
+    EXPECT_TRUE(Lists(kFirst, PublishedVersion(kFirst) + 1)) << InstalledList();
     EXPECT_NE(run_.HostLog().find("@analytics_event@ Delete," + std::string(kFirst) + ",0\n"),
               std::string::npos);
 
@@ -370,7 +388,7 @@ void CatalogueStoryTest::FailWithTheServerStopped() {
     EXPECT_TRUE(failed.SameAction(Screen("05-installed"), kFirstTile));
     EXPECT_FALSE(fs::exists(run_.Game() + "/" + kSecond));
     EXPECT_EQ(duo_test::SnapshotTree(Installed()), before);
-    EXPECT_TRUE(Lists(kFirst, 2)) << InstalledList();
+    EXPECT_TRUE(Lists(kFirst, PublishedVersion(kFirst) + 1)) << InstalledList();
     duo_test::ExpectNoLeftovers(run_.Storage());
 }
 
@@ -381,7 +399,7 @@ void CatalogueStoryTest::Repair() {
     Play(std::string(kToBoard) + Shot("20-board-before-repair") + kMoreSets + Shot("21-repaired") +
          kClose + Shot("22-board-after-repair"));
     EXPECT_EQ(Screen("21-repaired").ActionOf(kSecondTile), TileAction::Delete);
-    EXPECT_TRUE(Lists(kSecond, 1)) << InstalledList();
+    EXPECT_TRUE(Lists(kSecond, PublishedVersion(kSecond))) << InstalledList();
 }
 
 TEST_P(CatalogueStoryTest, DownloadPlayUpdateDeleteFailAndRepair) {
