@@ -1,7 +1,7 @@
 // The catalogue as a player meets it, end to end: the real game, headless, against a real
 // catalogue server on loopback - duo-catalogue-server, and nginx with the shipped site file -
-// slowed so that a download's progress can be watched. One player's storage goes through
-// the runs in turn:
+// slowed at first so that a download's progress can be watched. One player's storage goes
+// through the runs in turn:
 //   arrive  the catalogue update arrives and the catalogue shows the downloadable packages;
 //           one downloads with its progress bar seen mid-way (again after leaving the scene
 //           and coming back), installs and shows on the package board
@@ -197,17 +197,28 @@ protected:
         }
         fs::remove_all(shots_);
         fs::create_directories(shots_);
+        StartServer(kBytesPerSecond);
+    }
+
+    // The server of this test's kind on the published copy, sending at the rate (0: at full
+    // speed), in place of the one before; each start has its own work folder and log.
+    void StartServer(long bytesPerSecond) {
+        StopServer();
+        const std::string work = copy_.Dir() / ("server" + std::to_string(++starts_));
+        fs::create_directories(work);
         if (GetParam() == Kind::Nginx) {
-            nginx_ = std::make_unique<duo_test::NginxServer>(copy_.Root(), copy_.Dir().Path(),
-                                                             kBytesPerSecond);
+            nginx_ = std::make_unique<duo_test::NginxServer>(copy_.Root(), work, bytesPerSecond);
             ASSERT_TRUE(nginx_->IsUp()) << nginx_->Errors();
             base_ = nginx_->Base();
             webRoot_ = nginx_->WebRoot();
         } else {
-            server_ = std::make_unique<duo_test::CatalogueServer>(
-                copy_.Root(), copy_.Dir() / "server.log",
-                std::vector<std::string>{"--throttle", std::to_string(kBytesPerSecond)});
-            ASSERT_TRUE(server_->IsUp()) << duo_test::ReadLog(copy_.Dir() / "server.log");
+            std::vector<std::string> rate;
+            if (bytesPerSecond > 0) {
+                rate = {"--throttle", std::to_string(bytesPerSecond)};
+            }
+            server_ =
+                std::make_unique<duo_test::CatalogueServer>(copy_.Root(), work + "/log", rate);
+            ASSERT_TRUE(server_->IsUp()) << duo_test::ReadLog(work + "/log");
             base_ = server_->Base();
             webRoot_ = server_->WebRoot();
         }
@@ -253,6 +264,7 @@ protected:
     std::unique_ptr<duo_test::NginxServer> nginx_;
     std::string base_;
     std::string webRoot_;
+    int starts_ = 0;
 };
 
 void CatalogueStoryTest::Arrive() {
@@ -404,6 +416,8 @@ void CatalogueStoryTest::Repair() {
 
 TEST_P(CatalogueStoryTest, DownloadPlayUpdateDeleteFailAndRepair) {
     ASSERT_NO_FATAL_FAILURE(Arrive());
+    // Only the first download needs to be watched on its way.
+    ASSERT_NO_FATAL_FAILURE(StartServer(0));
     const std::vector<engine::Vec2> taps = Look();
     ASSERT_EQ(taps.size(), 5u);
     ASSERT_NO_FATAL_FAILURE(Win(taps));
