@@ -81,6 +81,19 @@ void ForEachLine(const std::string& text, F&& f) {
     }
 }
 
+// part of whole as a texture coordinate: the least float that, times whole, is not short
+// of part, so that the renderer's rectangle of texels ends where the box does.
+float Share(int part, int whole) {
+    if (part >= whole) {
+        return 1.0f;
+    }
+    float share = static_cast<float>(part) / static_cast<float>(whole);
+    while (static_cast<double>(share) * whole < part) {
+        share = std::nextafter(share, 1.0f);
+    }
+    return share;
+}
+
 }  // namespace
 
 Label* Label::CreateWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -100,10 +113,12 @@ Label::Label(const std::string& fontFile, float fontSize)
     SetAnchorPoint({0.5f, 0.5f});
 }
 
+int Label::FontPixels(float scale) const {
+    return std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+}
+
 bool Label::CanOpenFont() const {
-    return FontCache::Instance().GetFont(
-               fontFile_, std::max(1, static_cast<int>(std::lround(fontSize_ * PixelScale())))) !=
-           nullptr;
+    return FontCache::Instance().GetFont(fontFile_, FontPixels(PixelScale())) != nullptr;
 }
 
 float Label::PixelScale() {
@@ -116,6 +131,33 @@ void Label::SetString(const std::string& text) {
         return;
     }
     text_ = text;
+    ShowText();
+}
+
+void Label::Prefetch(const std::vector<std::string>& texts) {
+    if (composed_) {
+        return;
+    }
+    prefetched_.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        prefetched_[i].text = texts[i];
+    }
+    DropPrefetched();
+}
+
+void Label::DropPrefetched() {
+    prefetchedReady_ = 0;
+    reservedWidth_ = 0;
+    reservedHeight_ = 0;
+}
+
+void Label::ShowText() {
+    for (size_t i = 0; i < prefetchedReady_; ++i) {
+        if (prefetched_[i].text == text_) {
+            Show(prefetched_[i]);
+            return;
+        }
+    }
     Layout();
 }
 
@@ -123,22 +165,27 @@ void Label::ComposeFromGlyphs(const std::string& characters) {
     composed_ = true;
     glyphSet_ = characters;
     font_ = nullptr;  // fetched again, and the characters rendered, by the layout
+    prefetched_.clear();
+    DropPrefetched();
     Layout();
 }
 
 void Label::SetAlignment(TextHAlignment alignment) {
     alignment_ = alignment;
+    DropPrefetched();
     Layout();
 }
 
 void Label::SetDimensions(float width, float height) {
     dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
+    DropPrefetched();
     Layout();
 }
 
-std::vector<std::string> Label::WrapLines(TTF_Font* font, float maxWidthPixels) const {
+std::vector<std::string> Label::WrapLines(const std::string& text, TTF_Font* font,
+                                          float maxWidthPixels) const {
     std::vector<std::string> lines;
-    for (const std::string& paragraph : SplitLines(text_)) {
+    for (const std::string& paragraph : SplitLines(text)) {
         if (maxWidthPixels <= 0 || TextWidth(font, paragraph) <= maxWidthPixels) {
             lines.push_back(paragraph);
             continue;
@@ -190,9 +237,13 @@ TTF_Font* Label::Font(int pixelSize) {
 
 void Label::Layout() {
     const float scale = PixelScale();
+    if (scale != renderedScale_) {
+        texture_.Reset();
+        DropPrefetched();
+    }
     renderedScale_ = scale;
     renderedWithoutDevice_ = RenderDevice::Instance().GetSDLRenderer() == nullptr;
-    TTF_Font* font = Font(std::max(1, static_cast<int>(std::lround(fontSize_ * scale))));
+    TTF_Font* font = Font(FontPixels(scale));
     if (font == nullptr || text_.empty()) {
         texture_.Reset();
         SetContentSize(dimensions_);
@@ -201,12 +252,13 @@ void Label::Layout() {
     if (composed_) {
         LayOutGlyphs(font, scale);
     } else {
-        LayOutLines(font, scale);
+        Render(text_, font, scale, rendering_);
+        Show(rendering_);
     }
 }
 
-void Label::SetBoxSize(int& width, int& height, float scale, int textWidth, int lines,
-                       TTF_Font* font) {
+void Label::BoxSize(int& width, int& height, float scale, int textWidth, int lines,
+                    TTF_Font* font) const {
     width = static_cast<int>(std::lround(dimensions_.width * scale));
     if (width <= 0) {
         width = textWidth;
@@ -215,30 +267,27 @@ void Label::SetBoxSize(int& width, int& height, float scale, int textWidth, int 
     if (height <= 0) {
         height = (lines - 1) * Ttf().FontLineSkip(font) + Ttf().FontHeight(font);
     }
-    SetContentSize(Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale));
 }
 
-void Label::LayOutLines(TTF_Font* font, float scale) {
-    const std::vector<std::string> lines = WrapLines(font, dimensions_.width * scale);
+void Label::Render(const std::string& text, TTF_Font* font, float scale, Rendering& out) const {
+    const std::vector<std::string> lines = WrapLines(text, font, dimensions_.width * scale);
     int textWidth = 0;
     for (const std::string& line : lines) {
         textWidth = std::max(textWidth, TextWidth(font, line));
     }
     int width = 0;
     int height = 0;
-    SetBoxSize(width, height, scale, textWidth, static_cast<int>(lines.size()), font);
-    if (width <= 0 || height <= 0) {
-        texture_.Reset();
-        return;
-    }
-
-    // White glyphs with coverage in alpha; the colour comes from the vertices.
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    BoxSize(width, height, scale, textWidth, static_cast<int>(lines.size()), font);
+    out.width = std::max(0, width);
+    out.height = std::max(0, height);
+    out.alpha.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    out.lines.clear();
     const int lineSkip = Ttf().FontLineSkip(font);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size() && width > 0 && height > 0; ++i) {
         if (lines[i].empty()) {
             continue;
         }
+        // White glyphs with coverage in alpha; the colour comes from the vertices.
         SurfaceHandle glyphs(
             Ttf().RenderUTF8_Blended(font, lines[i].c_str(), {255, 255, 255, 255}));
         SurfaceHandle rgba(
@@ -256,18 +305,122 @@ void Label::LayOutLines(TTF_Font* font, float scale) {
         // Clip the line to the box on every side.
         const int fromX = std::max(0, -x);
         const int toX = std::min(rgba->w, width - x);
-        for (int row = 0; row < rgba->h && y + row < height; ++row) {
-            if (toX <= fromX || y + row < 0) {
-                continue;
-            }
+        const int fromRow = std::max(0, -y);
+        const int toRow = std::min(rgba->h, height - y);
+        if (toX > fromX && toRow > fromRow) {
+            out.lines.push_back({x + fromX, y + fromRow, toX - fromX, toRow - fromRow});
+        }
+        for (int row = fromRow; row < toRow && toX > fromX; ++row) {
             const auto* src = static_cast<const uint8_t*>(rgba->pixels) +
                               static_cast<size_t>(row) * rgba->pitch + fromX * 4;
-            uint8_t* dst = pixels_.data() + (static_cast<size_t>(y + row) * width + x + fromX) * 4;
-            std::copy_n(src, static_cast<size_t>(toX - fromX) * 4, dst);
+            uint8_t* dst = out.alpha.data() + static_cast<size_t>(y + row) * width + x + fromX;
+            for (int col = 0; col < toX - fromX; ++col) {
+                dst[col] = src[col * 4 + 3];
+            }
         }
         SDL_UnlockSurface(rgba.get());
     }
-    Publish(width, height);
+}
+
+void Label::Show(const Rendering& rendering) {
+    const int width = rendering.width;
+    const int height = rendering.height;
+    SetContentSize(Size(static_cast<float>(width) / renderedScale_,
+                        static_cast<float>(height) / renderedScale_));
+    if (width <= 0 || height <= 0) {
+        texture_.Reset();
+        return;
+    }
+    Stage(width, height);
+    const auto stride = static_cast<size_t>(stageWidth_);
+    for (const SDL_Rect& line : rendering.lines) {
+        for (int row = line.y; row < line.y + line.h; ++row) {
+            uint8_t* dst = pixels_.data() + (row * stride + line.x) * 4;
+            std::fill_n(dst, static_cast<size_t>(line.w) * 4, uint8_t{255});
+        }
+    }
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* src = rendering.alpha.data() + static_cast<size_t>(row) * width;
+        uint8_t* dst = pixels_.data() + row * stride * 4 + 3;
+        for (int col = 0; col < width; ++col) {
+            dst[static_cast<size_t>(col) * 4] = src[col];
+        }
+    }
+    Publish();
+}
+
+void Label::PrefetchNext() {
+    TTF_Font* font = Font(FontPixels(renderedScale_));
+    if (font == nullptr) {
+        prefetched_.clear();  // nothing to render them with
+        DropPrefetched();
+        return;
+    }
+    Render(prefetched_[prefetchedReady_].text, font, renderedScale_, prefetched_[prefetchedReady_]);
+    if (++prefetchedReady_ < prefetched_.size()) {
+        return;
+    }
+    // All ready: from now on any of them fits the texture, the text and the pixels.
+    size_t longest = text_.size();
+    for (const Rendering& rendering : prefetched_) {
+        reservedWidth_ = std::max(reservedWidth_, rendering.width);
+        reservedHeight_ = std::max(reservedHeight_, rendering.height);
+        longest = std::max(longest, rendering.text.size());
+    }
+    text_.reserve(longest);
+    if (!text_.empty()) {
+        ShowText();
+    }
+}
+
+void Label::Stage(int width, int height) {
+    const int textureWidth = texture_ ? texture_->GetPixelsWide() : 0;
+    const int textureHeight = texture_ ? texture_->GetPixelsHigh() : 0;
+    stageInPlace_ = width <= textureWidth && height <= textureHeight &&
+                    reservedWidth_ <= textureWidth && reservedHeight_ <= textureHeight;
+    if (stageInPlace_) {
+        stageWidth_ = std::min(width + 1, textureWidth);
+        stageHeight_ = std::min(height + 1, textureHeight);
+    } else {
+        // A larger texture keeps room for what the last one held.
+        stageWidth_ = std::max({width, reservedWidth_, textureWidth});
+        stageHeight_ = std::max({height, reservedHeight_, textureHeight});
+    }
+    usedWidth_ = width;
+    usedHeight_ = height;
+    pixels_.assign(static_cast<size_t>(stageWidth_) * static_cast<size_t>(stageHeight_) * 4, 0);
+}
+
+void Label::CopyEdges() {
+    const auto stride = static_cast<size_t>(stageWidth_) * 4;
+    if (stageWidth_ > usedWidth_) {
+        for (int row = 0; row < usedHeight_; ++row) {
+            uint8_t* edge = pixels_.data() + row * stride + static_cast<size_t>(usedWidth_) * 4;
+            std::copy_n(edge - 4, 4, edge);
+        }
+    }
+    if (stageHeight_ > usedHeight_) {
+        const uint8_t* last = pixels_.data() + (usedHeight_ - 1) * stride;
+        std::copy_n(last, std::min(stageWidth_, usedWidth_ + 1) * 4,
+                    pixels_.data() + usedHeight_ * stride);
+    }
+}
+
+void Label::Publish() {
+    CopyEdges();
+    if (stageInPlace_ &&
+        texture_->UpdateWithData(pixels_.data(), pixels_.size(), 0, 0, stageWidth_, stageHeight_)) {
+        return;
+    }
+    RefPtr<Texture> texture(Texture::Create());
+    if (texture->InitWithData(
+            pixels_.data(), pixels_.size(), PixelFormat::RGBA8888, stageWidth_, stageHeight_,
+            Size(static_cast<float>(stageWidth_), static_cast<float>(stageHeight_)),
+            Texture::Restore::KeepPixels)) {
+        texture_ = texture;
+    } else {
+        texture_.Reset();
+    }
 }
 
 void Label::LayOutGlyphs(TTF_Font* font, float scale) {
@@ -307,13 +460,15 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
     });
     int width = 0;
     int height = 0;
-    SetBoxSize(width, height, scale, textWidth, lines, font);
+    BoxSize(width, height, scale, textWidth, lines, font);
+    SetContentSize(Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale));
     if (width <= 0 || height <= 0) {
         texture_.Reset();
         return;
     }
 
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    Stage(width, height);
+    const auto stride = static_cast<size_t>(stageWidth_);
     const int lineSkip = Ttf().FontLineSkip(font);
     int line = 0;
     ForEachLine(text_, [&](size_t from, size_t to) {
@@ -341,7 +496,7 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
                 for (int col = std::max(0, -x0); col < glyph->width && x0 + col < width; ++col) {
                     const uint8_t a = glyph->alpha[static_cast<size_t>(row) * glyph->width + col];
                     uint8_t* dst =
-                        pixels_.data() + (static_cast<size_t>(top + row) * width + x0 + col) * 4;
+                        pixels_.data() + (static_cast<size_t>(top + row) * stride + x0 + col) * 4;
                     // Where glyphs overlap, the stronger coverage shows.
                     if (a > dst[3]) {
                         dst[0] = dst[1] = dst[2] = 255;
@@ -351,30 +506,20 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
             }
         });
     });
-    Publish(width, height);
-}
-
-void Label::Publish(int width, int height) {
-    if (texture_ && texture_->GetPixelsWide() == width && texture_->GetPixelsHigh() == height &&
-        texture_->UpdateWithData(pixels_.data(), pixels_.size())) {
-        return;
-    }
-    RefPtr<Texture> texture(Texture::Create());
-    if (texture->InitWithData(pixels_.data(), pixels_.size(), PixelFormat::RGBA8888, width, height,
-                              Size(static_cast<float>(width), static_cast<float>(height)),
-                              Texture::Restore::KeepPixels)) {
-        texture_ = texture;
-    } else {
-        texture_.Reset();
-    }
+    Publish();
 }
 
 void Label::Visit(Renderer& renderer, const AffineTransform& parentTransform,
                   uint32_t parentFlags) {
     const bool deviceArrived =
         renderedWithoutDevice_ && RenderDevice::Instance().GetSDLRenderer() != nullptr;
-    if (IsVisible() && (deviceArrived || PixelScale() != renderedScale_)) {
-        Layout();
+    if (IsVisible()) {
+        if (deviceArrived || PixelScale() != renderedScale_) {
+            Layout();
+        } else if (drawn_ && prefetchedReady_ < prefetched_.size()) {
+            PrefetchNext();
+        }
+        drawn_ = true;
     }
     Node::Visit(renderer, parentTransform, parentFlags);
 }
@@ -389,10 +534,12 @@ void Label::Draw(Renderer& renderer, const AffineTransform& transform, uint32_t 
                         static_cast<uint8_t>(textColor_.g * node.g / 255),
                         static_cast<uint8_t>(textColor_.b * node.b / 255),
                         static_cast<uint8_t>(textColor_.a * node.a / 255)};
-    const Quad quad{{{transform.Apply({0, 0}), color, {0, 1}},
-                     {transform.Apply({size.width, 0}), color, {1, 1}},
+    const float u = Share(usedWidth_, texture_->GetPixelsWide());
+    const float v = Share(usedHeight_, texture_->GetPixelsHigh());
+    const Quad quad{{{transform.Apply({0, 0}), color, {0, v}},
+                     {transform.Apply({size.width, 0}), color, {u, v}},
                      {transform.Apply({0, size.height}), color, {0, 0}},
-                     {transform.Apply({size.width, size.height}), color, {1, 0}}}};
+                     {transform.Apply({size.width, size.height}), color, {u, 0}}}};
     command_.Init(GetGlobalZOrder(), texture_.Get(), quad);
     renderer.AddCommand(&command_);
 }

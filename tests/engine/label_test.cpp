@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
@@ -126,9 +127,70 @@ TEST_F(LabelTest, ANewTextOfTheSameSizeReusesTheTextureAndTheSameTextChangesNoth
         << "the new text was not drawn";
     label->SetString("117");
     EXPECT_EQ(label->GetTexture(), texture.Get());
-    label->SetString("7");
-    EXPECT_NE(label->GetTexture(), texture.Get());
+    label->SetString("7");  // a shorter text is drawn into the same texture
+    EXPECT_EQ(label->GetTexture(), texture.Get());
     EXPECT_LT(label->GetContentSize().width, 0.5f * texture->GetContentSize().width);
+    label->SetString("1188");  // a longer one needs a larger texture
+    ASSERT_NE(label->GetTexture(), nullptr);
+    EXPECT_NE(label->GetTexture(), texture.Get());
+    EXPECT_GE(label->GetTexture()->GetPixelsWide(), label->GetContentSize().width);
+}
+
+// The whole frame, RGBA, with a label alone on it at a scale from its bottom-left corner.
+std::vector<uint8_t> Picture(engine::Label* label, float scale) {
+    engine::Director& director = engine::Director::Instance();
+    director.Reset();
+    engine::Scene* scene = engine::Scene::Create();
+    director.RunWithScene(scene);
+    label->SetAnchorPoint({0, 0});
+    label->SetPosition(100, 100);
+    label->SetScale(scale);
+    scene->AddChild(label);
+    director.MainLoop(1.0f / 30.0f);
+    engine::Image frame;
+    director.GetOpenGLView()->ReadPixels(frame, 0, 0, 1280, 800);
+    label->RemoveFromParent();
+    return std::vector<uint8_t>(frame.GetData(), frame.GetData() + frame.GetDataLen());
+}
+
+// A text drawn into the corner of a texture that held a larger one, or copied from its
+// rendering made ahead, must show exactly what a label made for it shows: no pixel of the
+// text before, the same edges when shrunk by the renderer.
+TEST_F(LabelTest, ANewTextLooksAsOnAFreshLabelWhetherInPlaceOrPrefetched) {
+    const std::vector<std::string> texts = {
+        "Pocket Garden", "Pebble Putt", "Sow, water and\nharvest a garden\nin your pocket.",
+        "Ride comets with a\ncrew of curious cats.", "Knead, Bake!", "Pocket Garden",
+        // Boxes of many widths in one texture: each box's last column must still be drawn.
+        "Mosaic", "Mosaic Mind", "Lantern", "Lantern Lane", "Comet Cats", "Tiny Tracks"};
+    for (const bool prefetch : {false, true}) {
+        SCOPED_TRACE(prefetch ? "prefetched" : "in place");
+        engine::RefPtr<engine::Label> label(
+            engine::Label::CreateWithTTF(texts[0], kFont, 28, {}, engine::TextHAlignment::Center));
+        ASSERT_TRUE(label);
+        label->SetTextColor({255, 255, 0, 255});
+        if (prefetch) {
+            label->Prefetch(texts);
+            for (size_t frame = 0; frame <= texts.size(); ++frame) {
+                Picture(label.Get(), 1.0f);
+            }
+        }
+        const engine::RefPtr<engine::Texture> texture(label->GetTexture());
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            label->SetString(text);
+            if (prefetch) {
+                EXPECT_EQ(label->GetTexture(), texture.Get());
+            }
+            engine::RefPtr<engine::Label> fresh(
+                engine::Label::CreateWithTTF(text, kFont, 28, {}, engine::TextHAlignment::Center));
+            fresh->SetTextColor({255, 255, 0, 255});
+            EXPECT_EQ(label->GetContentSize(), fresh->GetContentSize());
+            for (const float scale : {1.0f, 0.83f}) {
+                EXPECT_TRUE(Picture(label.Get(), scale) == Picture(fresh.Get(), scale))
+                    << "at scale " << scale;
+            }
+        }
+    }
 }
 
 // The frame's lit coverage of a label alone on the screen, pixel by pixel.
