@@ -3,7 +3,8 @@
 //     textures, pasting the five patches, and the rest of the scene) beside the bare decode of
 //     the same two pictures with the same decoder, in one run;
 //   - the heap allocations of a steady frame of every scene left alone: the start scene over
-//     ten seconds (its page and featured application change once), the splash while its logo
+//     thirty seconds (its page and featured application change three times, counted beside
+//     the figures, so the first change and the later ones are in), the splash while its logo
 //     fades in, the main menu, the package board, the level selection, the catalogue, and the
 //     play scene with its countdown running and found marks shown. Global operator new (and
 //     SDL's allocator) are counted in this program; the counters say how many allocations a
@@ -217,9 +218,10 @@ void CountFrames(benchmark::State& state, StillGoing stillGoing) {
     state.counters["texture_mib"] = TextureMiB();
 }
 
-// A scene shown and settled for two seconds, then its frames counted.
-template <typename T>
-void SteadyScene(benchmark::State& state) {
+// A scene shown and settled for two seconds, then its frames counted; watch sees the scene
+// after every counted frame.
+template <typename T, typename Watch>
+void SteadyScene(benchmark::State& state, Watch watch) {
     World();
     NoEnd ends;
     engine::Director& director = engine::Director::Instance();
@@ -228,15 +230,34 @@ void SteadyScene(benchmark::State& state) {
     for (int frame = 0; frame < 60; ++frame) {
         director.MainLoop(1.0f / 30.0f);
     }
-    CountFrames(state, [scene, &ends] { return !scene->IsEnded() && !ends.ended; });
+    CountFrames(state, [scene, &ends, &watch] {
+        watch(*scene);
+        return !scene->IsEnded() && !ends.ended;
+    });
     director.Reset();
 }
 
-void BM_StartSceneSteadyFrame(benchmark::State& state) {
-    SteadyScene<CStartScene>(state);
+template <typename T>
+void SteadyScene(benchmark::State& state) {
+    SteadyScene<T>(state, [](const T&) {});
 }
-// 300 frames: ten seconds, so the page and the featured application change once.
-BENCHMARK(BM_StartSceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_StartSceneSteadyFrame(benchmark::State& state) {
+    int featured = -1;
+    int page = -1;
+    long featuredChanges = -1;  // the first look is no change
+    long pageChanges = -1;
+    SteadyScene<CStartScene>(state, [&](const CStartScene& scene) {
+        featuredChanges += scene.GetFeaturedIndex() != featured ? 1 : 0;
+        pageChanges += scene.GetCurPage() != page ? 1 : 0;
+        featured = scene.GetFeaturedIndex();
+        page = scene.GetCurPage();
+    });
+    state.counters["featured_changes"] = static_cast<double>(featuredChanges);
+    state.counters["page_changes"] = static_cast<double>(pageChanges);
+}
+// 900 frames: thirty seconds, so the page and the featured application change three times.
+BENCHMARK(BM_StartSceneSteadyFrame)->Iterations(900)->Unit(benchmark::kMillisecond);
 
 // The splash's frames while its logo fades in (a second), after the first.
 void BM_SplashSteadyFrame(benchmark::State& state) {

@@ -30,6 +30,12 @@ CTimerMgr::~CTimerMgr() {
 
 bool CTimerMgr::addTimer(TimeCallback* callback, int id, float interval) {
     timers_[callback].push_back({id, interval, 0.0f});
+    // Room for every timer to fire in one tick, so that a tick itself never allocates.
+    size_t count = 0;
+    for (const auto& entry : timers_) {
+        count += entry.second.size();
+    }
+    fired_.reserve(count);
     return true;
 }
 

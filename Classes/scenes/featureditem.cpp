@@ -59,14 +59,38 @@ void CFeaturedItem::FitInfo() {
     CEnviroment::Instance().CorrectAspect(*infoLabel_);
 }
 
+CFeaturedItem::Shown CFeaturedItem::Prepare(engine::Sprite* sprite, const std::string& name,
+                                            const std::string& info) {
+    return {sprite, NameStr(name), UnescapeText(info)};
+}
+
 void CFeaturedItem::Set(engine::Sprite* sprite, const std::string& name, const std::string& info) {
-    SetIcon(sprite);
+    Show(Prepare(sprite, name, info));
+}
+
+void CFeaturedItem::Show(const Shown& shown) {
+    SetIcon(shown.icon.Get());
     if (nameLabel_) {
-        nameLabel_->SetString(NameStr(name));
+        nameLabel_->SetString(shown.name);
     }
     if (infoLabel_) {
-        infoLabel_->SetString(UnescapeText(info));
+        infoLabel_->SetString(shown.info);
         FitInfo();
+    }
+}
+
+void CFeaturedItem::Prefetch(const std::vector<Shown>& list) {
+    std::vector<std::string> names;
+    std::vector<std::string> infos;
+    for (const Shown& shown : list) {
+        names.push_back(shown.name);
+        infos.push_back(shown.info);
+    }
+    if (nameLabel_) {
+        nameLabel_->Prefetch(names);
+    }
+    if (infoLabel_) {
+        infoLabel_->Prefetch(infos);
     }
 }
 

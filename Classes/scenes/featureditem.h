@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Label.h"
 #include "engine/Ref.h"
@@ -22,9 +23,22 @@ public:
     CFeaturedItem(Callback callback, engine::Sprite* sprite, const std::string& name,
                   const std::string& info);
 
+    // One application as the card shows it: its icon (may be null) and its texts as the
+    // labels show them, made once so that showing it again is assignments only.
+    struct Shown {
+        engine::RefPtr<engine::Sprite> icon;
+        std::string name;
+        std::string info;
+    };
+    static Shown Prepare(engine::Sprite* sprite, const std::string& name, const std::string& info);
+
     // Shows another application in place: the icon takes the sprite's picture, the labels
     // the new texts. A null sprite keeps the icon as it is.
     void Set(engine::Sprite* sprite, const std::string& name, const std::string& info);
+    void Show(const Shown& shown);
+    // The applications the card will show: their texts are rendered ahead, a few frames
+    // after the card is first drawn, so that showing one later allocates nothing.
+    void Prefetch(const std::vector<Shown>& list);
 
     // The name as one line: unescaped, cut at its line feeds the way text-record lines are
     // cut (pieces empty before trimming dropped, the others trimmed) and joined with blanks.

@@ -130,14 +130,15 @@ void CStartScene::onTime(int /*id*/) {
 
 void CStartScene::ShowFeatured(int index) {
     featuredIndex_ = index;
-    const FeatredItemInfo& info = featured_[static_cast<size_t>(index)];
-    if (engine::Sprite* sprite = iconsPack_->CreateSprite(info.icon)) {
-        featuredItem_->Set(sprite, info.name, info.info);
+    const CFeaturedItem::Shown& shown = shown_[static_cast<size_t>(index)];
+    if (shown.icon) {
+        featuredItem_->Show(shown);
     }
 }
 
 void CStartScene::ClearLists() {
     featured_.clear();
+    shown_.clear();
     featuredIndex_ = 0;
     for (CIconWithLabel* icon : icons_) {
         icon->RemoveFromParent();
@@ -202,6 +203,11 @@ int CStartScene::Init(const std::string& dir, int* version) {
     pageLabel_->SetPosition(kPageLabelAt);
     AddChild(pageLabel_);
     ShowPage(0);
+    // What the card shows of each application is made here, so that the timer only assigns.
+    for (const FeatredItemInfo& info : featured_) {
+        shown_.push_back(
+            CFeaturedItem::Prepare(iconsPack_->CreateSprite(info.icon), info.name, info.info));
+    }
     if (!featured_.empty()) {
         featuredIndex_ = static_cast<int32_t>(lrand48() % static_cast<long>(featured_.size()));
         const FeatredItemInfo& shown = featured_[static_cast<size_t>(featuredIndex_)];
@@ -210,6 +216,7 @@ int CStartScene::Init(const std::string& dir, int* version) {
                 CFeaturedItem::Create([this](engine::Ref* sender) { OnFeatured(sender); }, sprite,
                                       shown.name, shown.info);
             AddMenuItem(featuredItem_, kFeaturedAt);
+            featuredItem_->Prefetch(shown_);
         }
     }
     return count;

@@ -23,9 +23,9 @@
 #include "app/timermgr.h"
 #include "engine/Math.h"
 #include "game/touchrecord.h"
+#include "scenes/featureditem.h"
 #include "ui/basescene.h"
 
-class CFeaturedItem;
 class CIconWithLabel;
 class CImagePackages;
 class CPageLabel;
@@ -139,6 +139,7 @@ private:
     int pageCount_ = 0;
     int curPage_ = 0;
     std::vector<FeatredItemInfo> featured_;
+    std::vector<CFeaturedItem::Shown> shown_;  // what the card shows of each of featured_
     int32_t featuredIndex_ = 0;
     CFeaturedItem* featuredItem_ = nullptr;  // held by the scene's menu
     bool pagingStopped_ = false;
