@@ -62,6 +62,17 @@ void Renderer::BindDevice() {
     }
 }
 
+void Renderer::IntroduceNewTextures() {
+    const SDL_Rect pixel{0, 0, 1, 1};
+    for (Texture* texture : RenderDevice::Instance().GetTextures()) {
+        SDL_Texture* backend = texture->GetBackend();
+        if (backend != nullptr && texture->introduced_ != backend) {
+            texture->introduced_ = backend;
+            SDL_RenderCopy(target_, backend, &pixel, &pixel);
+        }
+    }
+}
+
 bool Renderer::Clear(const Rect& viewport, Color4B bars) {
     int width = 0;
     int height = 0;
@@ -90,6 +101,9 @@ bool Renderer::Clear(const Rect& viewport, Color4B bars) {
 void Renderer::Render(const AffineTransform& designToPixels, const Rect& viewport, Color4B bars) {
     designToPixels_ = designToPixels;
     BindDevice();
+    if (target_ != nullptr) {
+        IntroduceNewTextures();
+    }
     const bool clipped = target_ != nullptr && Clear(viewport, bars);
     // Insertion sort: stable, allocation-free, and linear for the usual frame where most
     // commands share one global z-order.

@@ -66,6 +66,11 @@ public:
 
 private:
     void BindDevice();
+    // Draws one pixel of every texture whose backend copy the frame has not met yet, before
+    // the frame is cleared. SDL's software renderer keeps a little bookkeeping for each
+    // texture it has drawn to its target, made at the first draw that reaches it: without
+    // this, a texture first shown later (a strip's next page) would allocate in that frame.
+    void IntroduceNewTextures();
     // Clears for a new frame; true when drawing must be clipped to the viewport.
     bool Clear(const Rect& viewport, Color4B bars);
     void Submit(const Texture* texture, BlendMode blend);

@@ -66,6 +66,7 @@ public:
 
 private:
     friend class RenderDevice;
+    friend class Renderer;
     friend class TextureCache;
 
     ~Texture() override;
@@ -85,7 +86,8 @@ private:
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string filePath_;
     std::vector<uint8_t> keptPixels_;
-    bool filled_ = false;  // the backend holds the texture's pixels everywhere
+    bool filled_ = false;                      // the backend holds the texture's pixels everywhere
+    const SDL_Texture* introduced_ = nullptr;  // the backend the renderer has drawn once
 };
 
 }  // namespace engine
