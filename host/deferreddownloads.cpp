@@ -11,7 +11,7 @@ DeferredDownloads::DeferredDownloads(std::string gameDir, DownloadSettings setti
 
 DeferredDownloads::~DeferredDownloads() = default;
 
-void DeferredDownloads::OnFirstFrameShown() {
+void DeferredDownloads::AllowLoading() {
     mayLoad_ = true;
     CurlLibrary::LoadInBackground();
 }

@@ -23,8 +23,8 @@ public:
     DeferredDownloads(const DeferredDownloads&) = delete;
     DeferredDownloads& operator=(const DeferredDownloads&) = delete;
 
-    // The first frame has been shown: libcurl may load.
-    void OnFirstFrameShown();
+    // The first frame is on screen and the game goes on: libcurl may load.
+    void AllowLoading();
     void Request(const std::string& text);
     void Deliver();
     bool HasPending() const;

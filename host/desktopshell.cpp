@@ -332,6 +332,13 @@ bool DesktopShell::RealTimeFramesUntil(double seconds, const std::function<bool(
 }
 
 void DesktopShell::RunFrame(double dt) {
+    // libcurl and its dozens of libraries load once the first frame is on screen and another
+    // is due: not while the first one is made, and not at all in a run that ends after it,
+    // whose exit would otherwise wait for the load to finish.
+    if (firstFrameShown_ && !downloadsAllowed_) {
+        downloadsAllowed_ = true;
+        downloads_->AllowLoading();
+    }
     downloads_->Deliver();
     gameTime_ += dt;
     if (clockFixed_) {
@@ -339,10 +346,7 @@ void DesktopShell::RunFrame(double dt) {
     }
     engine::Director::Instance().MainLoop(static_cast<float>(dt));
     alerts_->ShowPending(view_->GetWindow());
-    if (!firstFrameShown_) {
-        firstFrameShown_ = true;
-        downloads_->OnFirstFrameShown();
-    }
+    firstFrameShown_ = true;
 }
 
 // Sleeps until the next frame is due; a loop that fell behind starts counting afresh rather

@@ -96,6 +96,7 @@ private:
     bool background_ = false;
     bool failed_ = false;
     bool firstFrameShown_ = false;
+    bool downloadsAllowed_ = false;
     double gameTime_ = 0.0;  // seconds of frames run, for a fixed clock
     double clockBase_ = 0.0;
     bool clockFixed_ = false;
