@@ -6,6 +6,7 @@
 
 #include "engine/Assert.h"
 #include "engine/GLView.h"
+#include "engine/Heap.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -54,6 +55,7 @@ void Director::MainLoop(float dt) {
     if (view_) {
         view_->UpdateFrameSize();
     }
+    TextureCache::Instance().FillPrefetched();
     if (runningScene_) {
         runningScene_->Visit(renderer_, AffineTransform::Identity(), 0);
     }
@@ -86,7 +88,11 @@ void Director::ApplyPendingScene() {
     if (next == runningScene_) {
         return;
     }
+    const bool replacing = runningScene_ != nullptr;
     EndRunningScene();
+    if (replacing) {
+        Heap::GiveBackFreeMemory();  // what the old scene held and the new one did not take
+    }
     runningScene_ = next;
     runningScene_->OnEnter();
 }

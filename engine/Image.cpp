@@ -132,12 +132,16 @@ bool PngHasTransparency(const spng_ihdr& ihdr, spng_ctx* ctx) {
 
 // A CMYK JPEG's four stored channels, of which the first three are taken as red, green and
 // blue, as the game has always shown them; in place, the buffer shrinking for RGB.
+void OpaqueAlpha(uint8_t* rgba, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        rgba[i * 4 + 3] = 255;
+    }
+}
+
 void CmykToRgb(PixelBuffer& pixels, size_t count, bool asRgba) {
     uint8_t* p = pixels.data();
     if (asRgba) {
-        for (size_t i = 0; i < count; ++i) {
-            p[i * 4 + 3] = 255;
-        }
+        OpaqueAlpha(p, count);
         return;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -194,8 +198,20 @@ bool Image::InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelForma
     return Decode(data, size, false, true, natural);
 }
 
+bool Image::DecodeRgbaInto(const uint8_t* data, size_t size, int width, int height, uint8_t* pixels,
+                           PixelFormat& natural) {
+    int declaredWidth = 0;
+    int declaredHeight = 0;
+    if (pixels == nullptr || !ReadSize(data, size, declaredWidth, declaredHeight) ||
+        declaredWidth != width || declaredHeight != height) {
+        return false;
+    }
+    Image image;
+    return image.Decode(data, size, false, true, natural, pixels);
+}
+
 bool Image::Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
-                   PixelFormat& natural) {
+                   PixelFormat& natural, uint8_t* into) {
     Clear();
     if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
         return false;
@@ -210,15 +226,17 @@ bool Image::Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRg
         return false;
     }
     natural = jpegAsRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
-    const bool decoded = jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba)
-                              : DecodePng(data, size, allRgba, natural);
+    const bool decoded =
+        jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba, into)
+             : DecodePng(data, size, allRgba, natural, into);
     if (!decoded) {
         Clear();
     }
     return decoded;
 }
 
-bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba) {
+bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba,
+                       uint8_t* into) {
     const TurboHandle turbo(tjInitDecompress());
     int width = 0;
     int height = 0;
@@ -233,23 +251,33 @@ bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool as
     // CMYK comes out as its four stored channels, then drops the fourth.
     const int pixelFormat = cmyk ? TJPF_CMYK : asRgba ? TJPF_RGBA : TJPF_RGB;
     const int bytesOut = cmyk ? 4 : BytesPerPixel(format);
-    PixelBuffer out(static_cast<size_t>(width) * static_cast<size_t>(height) * bytesOut);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Given memory is RGBA, which CMYK's four channels fill as they are.
+    PixelBuffer out(into != nullptr ? 0 : pixels * bytesOut);
+    uint8_t* const target = into != nullptr ? into : out.data();
     // A warning (a damaged stream the decoder could finish) still gives a picture.
-    if (tjDecompress2(turbo.get(), data, static_cast<unsigned long>(size), out.data(), width, 0,
-                      height, pixelFormat, 0) != 0 &&
+    if (tjDecompress2(turbo.get(), data, static_cast<unsigned long>(size), target, width, 0, height,
+                      pixelFormat, 0) != 0 &&
         tjGetErrorCode(turbo.get()) != TJERR_WARNING) {
         DUO_LOGD("engine", "image: cannot decode %zu bytes of JPEG: %s", size,
                  tjGetErrorStr2(turbo.get()));
         return false;
     }
+    if (into != nullptr) {
+        if (cmyk) {
+            OpaqueAlpha(into, pixels);
+        }
+        return true;
+    }
     if (cmyk) {
-        CmykToRgb(out, static_cast<size_t>(width) * static_cast<size_t>(height), asRgba);
+        CmykToRgb(out, pixels, asRgba);
     }
     Adopt(std::move(out), width, height, format);
     return true;
 }
 
-bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural) {
+bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural,
+                      uint8_t* into) {
     const SpngHandle ctx(spng_ctx_new(0));
     spng_ihdr ihdr{};
     if (!ctx || spng_set_png_buffer(ctx.get(), data, size) != 0 ||
@@ -264,13 +292,16 @@ bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelForma
     if (spng_decoded_image_size(ctx.get(), spngFormat, &bytes) != 0) {
         return false;
     }
-    PixelBuffer out(bytes);
-    const int result =
-        spng_decode_image(ctx.get(), out.data(), bytes, spngFormat, alpha ? SPNG_DECODE_TRNS : 0);
+    PixelBuffer out(into != nullptr ? 0 : bytes);
+    const int result = spng_decode_image(ctx.get(), into != nullptr ? into : out.data(), bytes,
+                                         spngFormat, alpha ? SPNG_DECODE_TRNS : 0);
     if (result != 0) {
         DUO_LOGD("engine", "image: cannot decode %zu bytes of PNG: %s", size,
                  spng_strerror(result));
         return false;
+    }
+    if (into != nullptr) {
+        return true;
     }
     Adopt(std::move(out), static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), format);
     return true;

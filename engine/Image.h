@@ -47,6 +47,11 @@ public:
     // Decodes into RGBA8888 whatever the picture (alpha 255 where it has none), as a texture
     // takes it; natural is set to the format InitWithImageData would give it.
     bool InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelFormat& natural);
+    // As InitWithImageDataAsRgba, straight into memory of the caller's (a texture's): width *
+    // height * 4 bytes, rows packed. False when the picture is of another size or cannot be
+    // decoded; the memory is then undefined.
+    static bool DecodeRgbaInto(const uint8_t* data, size_t size, int width, int height,
+                               uint8_t* pixels, PixelFormat& natural);
     // Reads the whole file through FileUtils (and its read hook), then decodes it.
     bool InitWithImageFile(const std::string& name, bool jpegAsRgba = false);
     // Copies packed rows, top row first; false for a zero size or fewer bytes than needed.
@@ -80,10 +85,12 @@ public:
 private:
     void Clear();
     void Adopt(PixelBuffer pixels, int width, int height, PixelFormat format);
+    // into: where the pixels go instead of a buffer of the image's own (the image stays empty).
     bool Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
-                PixelFormat& natural);
-    bool DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba);
-    bool DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural);
+                PixelFormat& natural, uint8_t* into = nullptr);
+    bool DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba, uint8_t* into);
+    bool DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural,
+                   uint8_t* into);
 
     int width_ = 0;
     int height_ = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -18,7 +19,9 @@ Size RenderBackend::GetOutputSize() const {
 
 void RenderBackend::DestroyRenderer() {
     if (renderer_) {
-        // SDL frees a renderer's textures with it: every owner lets go of them first.
+        // SDL frees a renderer's textures with it: every owner lets go of them first, and
+        // no decoder may still be writing into one.
+        TextureCache::Instance().FillPrefetched();
         RenderDevice::Instance().Detach(renderer_.get());
         ReleaseRendererObjects();
         renderer_.reset();

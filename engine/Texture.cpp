@@ -47,6 +47,14 @@ void RgbToRgba(const uint8_t* in, uint8_t* out, size_t pixels) {
     }
 }
 
+// Whether a texture made ahead (TextureCache's, while its picture decoded) is the one wanted.
+bool HasSize(SDL_Texture* texture, int width, int height) {
+    int w = 0;
+    int h = 0;
+    return texture != nullptr && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
+           w == width && h == height;
+}
+
 }  // namespace
 
 Texture* Texture::Create() {
@@ -61,14 +69,14 @@ Texture::~Texture() {
     RenderDevice::Instance().UnregisterTexture(this);
 }
 
-TextureHandle Texture::MakeBackend(int width, int height) {
+TextureHandle Texture::MakeBackend(int width, int height, SDL_TextureAccess access) {
     SDL_Renderer* renderer = RenderDevice::Instance().GetSDLRenderer();
     if (renderer == nullptr || width <= 0 || height <= 0 || !FitsDevice(renderer, width, height)) {
         return nullptr;
     }
     // Every backend texture is RGBA, so that an RGB texture can be emptied to transparent.
-    TextureHandle texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                            SDL_TEXTUREACCESS_STATIC, width, height));
+    TextureHandle texture(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, access, width, height));
     if (!texture) {
         DUO_LOGW("engine", "texture %dx%d: %s", width, height, SDL_GetError());
         return nullptr;
@@ -101,8 +109,54 @@ bool Texture::InitWithImage(const Image& image, Restore restore) {
         Size(static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight())), restore);
 }
 
+bool Texture::Reserve(int width, int height, uint8_t*& pixels) {
+    pixels = nullptr;
+    backend_ = MakeBackend(width, height, SDL_TEXTUREACCESS_STREAMING);
+    if (!backend_) {
+        return false;
+    }
+    pixelsWide_ = width;
+    pixelsHigh_ = height;
+    contentSize_ = Size(static_cast<float>(width), static_cast<float>(height));
+    filled_ = false;
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(backend_.get(), nullptr, &memory, &pitch) == 0) {
+        if (pitch == width * 4) {
+            pixels = static_cast<uint8_t*>(memory);
+            openPixels_ = pixels;
+        } else {
+            SDL_UnlockTexture(backend_.get());
+        }
+    }
+    return true;
+}
+
+bool Texture::EndReserve(bool decoded, PixelFormat fileFormat) {
+    if (openPixels_ == nullptr) {
+        return false;
+    }
+    if (!decoded) {
+        std::memset(openPixels_, 0, PackedSize(pixelsWide_, pixelsHigh_, PixelFormat::RGBA8888));
+    }
+    openPixels_ = nullptr;
+    SDL_UnlockTexture(backend_.get());
+    if (decoded) {
+        format_ = fileFormat;
+        filled_ = true;
+    }
+    return decoded;
+}
+
 bool Texture::InitWithFilePixels(const Image& rgba, PixelFormat fileFormat) {
-    if (rgba.GetPixelFormat() != PixelFormat::RGBA8888 || !InitWithImage(rgba)) {
+    if (rgba.GetPixelFormat() != PixelFormat::RGBA8888 || rgba.IsEmpty()) {
+        return false;
+    }
+    const int width = rgba.GetWidth();
+    const int height = rgba.GetHeight();
+    if (!Fill(std::move(backend_), rgba.GetData(), rgba.GetDataLen(), PixelFormat::RGBA8888, width,
+              height, Size(static_cast<float>(width), static_cast<float>(height)),
+              Restore::Empty)) {
         return false;
     }
     format_ = fileFormat;
@@ -111,11 +165,18 @@ bool Texture::InitWithFilePixels(const Image& rgba, PixelFormat fileFormat) {
 
 bool Texture::InitWithData(const void* data, size_t length, PixelFormat format, int pixelsWide,
                            int pixelsHigh, Size contentSize, Restore restore) {
+    return Fill(nullptr, data, length, format, pixelsWide, pixelsHigh, contentSize, restore);
+}
+
+bool Texture::Fill(TextureHandle backend, const void* data, size_t length, PixelFormat format,
+                   int pixelsWide, int pixelsHigh, Size contentSize, Restore restore) {
     if (data == nullptr || pixelsWide <= 0 || pixelsHigh <= 0 ||
         length < PackedSize(pixelsWide, pixelsHigh, format)) {
         return false;
     }
-    TextureHandle backend = MakeBackend(pixelsWide, pixelsHigh);
+    if (!HasSize(backend.get(), pixelsWide, pixelsHigh)) {
+        backend = MakeBackend(pixelsWide, pixelsHigh);
+    }
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!backend || !Upload(backend.get(), bytes, 0, 0, pixelsWide, pixelsHigh, format)) {
         return false;

@@ -71,11 +71,23 @@ private:
 
     ~Texture() override;
     // A picture file decoded as RGBA (Image::InitWithImageDataAsRgba), kept as the format the
-    // file has, which a reload after a context loss decodes it to.
+    // file has, which a reload after a context loss decodes it to. A backend reserved at the
+    // picture's size is filled rather than made anew.
     bool InitWithFilePixels(const Image& rgba, PixelFormat fileFormat);
+    // Makes the texture of a picture file whose pixels are still decoding, at its size and
+    // transparent, and opens its memory for the decoder: pixels is set to width * height * 4
+    // bytes of RGBA, rows packed, or to null where the renderer keeps its rows otherwise
+    // (InitWithFilePixels fills the texture then). False when no texture could be made.
+    bool Reserve(int width, int height, uint8_t*& pixels);
+    // Closes what Reserve opened. decoded: the memory holds the picture, which the texture now
+    // shows; otherwise it is cleared. False (and nothing done) when nothing was open.
+    bool EndReserve(bool decoded, PixelFormat fileFormat);
+    bool Fill(TextureHandle backend, const void* data, size_t length, PixelFormat format,
+              int pixelsWide, int pixelsHigh, Size contentSize, Restore restore);
     void DropBackend() { backend_.reset(); }
     void SetFilePath(const std::string& path) { filePath_ = path; }
-    static TextureHandle MakeBackend(int width, int height);
+    static TextureHandle MakeBackend(int width, int height,
+                                     SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC);
     bool Upload(SDL_Texture* target, const uint8_t* data, int x, int y, int width, int height,
                 PixelFormat format) const;
 
@@ -88,6 +100,7 @@ private:
     std::vector<uint8_t> keptPixels_;
     bool filled_ = false;                      // the backend holds the texture's pixels everywhere
     const SDL_Texture* introduced_ = nullptr;  // the backend the renderer has drawn once
+    uint8_t* openPixels_ = nullptr;            // Reserve's memory, while a decoder has it
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/TextureCache.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/RenderDevice.h"
@@ -18,7 +21,8 @@ TextureCache::FilePicture TextureCache::Decode(const std::vector<uint8_t>& bytes
 }
 
 TextureCache::~TextureCache() {
-    prefetched_.clear();  // waits for the decoders still running
+    inFlight_.clear();  // waits for the decoders still running
+    prefetched_.clear();
 }
 
 std::string TextureCache::KeyFor(const std::string& name) const {
@@ -36,8 +40,15 @@ Texture* TextureCache::AddImage(const std::string& name) {
     }
     FilePicture picture;
     if (auto pending = prefetched_.find(path); pending != prefetched_.end()) {
-        picture = pending->second.get();
+        Pending taken = std::move(pending->second);
         prefetched_.erase(pending);
+        if (RefPtr<Texture> texture = Reserve(taken)) {
+            texture->SetFilePath(path);
+            textures_.emplace(path, texture);
+            inFlight_.push_back({texture, std::move(taken.picture)});
+            return texture.Get();
+        }
+        picture = taken.picture.get();
     } else {
         picture = Decode(FileUtils::Instance().GetDataFromFile(path));
     }
@@ -54,6 +65,89 @@ Texture* TextureCache::AddImage(const std::string& name) {
     return texture.Get();
 }
 
+void TextureCache::FillPrefetched() {
+    for (InFlight& flight : inFlight_) {
+        const FilePicture picture = flight.picture.get();
+        const bool filled = flight.texture->EndReserve(picture.inPlace, picture.format) ||
+                            (!picture.rgba.IsEmpty() &&
+                             flight.texture->InitWithFilePixels(picture.rgba, picture.format));
+        if (!filled) {
+            // Only its header could be read: what shows it stays transparent, and the next
+            // to ask for the file tries again.
+            DUO_LOGW("engine", "texture cache: cannot decode %s",
+                     flight.texture->GetFilePath().c_str());
+            RemoveTexture(flight.texture.Get());
+        }
+    }
+    inFlight_.clear();
+}
+
+class TextureCache::Handoff {
+public:
+    struct Shape {
+        int width = 0;
+        int height = 0;
+    };
+    // Where the worker decodes: the texture's memory, or its own buffer; or nowhere at all.
+    struct Destination {
+        uint8_t* pixels = nullptr;
+        bool wanted = true;
+    };
+
+    void TellShape(Shape shape) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            shape_ = shape;
+            shapeKnown_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    Shape AwaitShape() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return shapeKnown_; });
+        return shape_;
+    }
+
+    // The first answer counts.
+    void Answer(Destination destination) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (answered_) {
+                return;
+            }
+            destination_ = destination;
+            answered_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    bool IsAnswered() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return answered_;
+    }
+
+    Destination AwaitAnswer() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return answered_; });
+        return destination_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Shape shape_;
+    bool shapeKnown_ = false;
+    Destination destination_;
+    bool answered_ = false;
+};
+
+TextureCache::Pending::~Pending() {
+    if (handoff) {
+        handoff->Answer({nullptr, false});
+    }
+}
+
 void TextureCache::Prefetch(const std::vector<std::string>& names) {
     const FileUtils::ReadHook& hook = FileUtils::Instance().GetReadHook();
     for (const std::string& name : names) {
@@ -62,18 +156,55 @@ void TextureCache::Prefetch(const std::vector<std::string>& names) {
             continue;
         }
         // The worker gets copies of everything it reads, so it shares nothing with this
-        // thread but the future.
-        prefetched_.emplace(path, std::async(std::launch::async, [path, hook] {
-                                std::vector<uint8_t> bytes;
-                                if (!FileUtils::ReadWholeFile(path, bytes)) {
-                                    return FilePicture();
-                                }
-                                if (hook) {
-                                    hook(path, bytes);
-                                }
-                                return Decode(bytes);
-                            }));
+        // thread but the handoff and the future.
+        Pending pending;
+        pending.handoff = std::make_shared<Handoff>();
+        pending.picture = std::async(std::launch::async, [path, hook, handoff = pending.handoff] {
+            return Fetch(path, hook, *handoff);
+        });
+        prefetched_.emplace(path, std::move(pending));
     }
+}
+
+TextureCache::FilePicture TextureCache::Fetch(const std::string& path,
+                                              const FileUtils::ReadHook& hook, Handoff& handoff) {
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::ReadWholeFile(path, bytes)) {
+        handoff.TellShape({});
+        return FilePicture();
+    }
+    if (hook) {
+        hook(path, bytes);
+    }
+    Handoff::Shape shape;
+    if (!Image::ReadSize(bytes.data(), bytes.size(), shape.width, shape.height)) {
+        shape = {};
+    }
+    handoff.TellShape(shape);
+    const Handoff::Destination destination = handoff.AwaitAnswer();
+    FilePicture picture;
+    if (!destination.wanted) {
+        return picture;
+    }
+    if (destination.pixels != nullptr) {
+        picture.inPlace = Image::DecodeRgbaInto(bytes.data(), bytes.size(), shape.width,
+                                                shape.height, destination.pixels, picture.format);
+        return picture;
+    }
+    return Decode(bytes);
+}
+
+// A fresh texture's memory costs about as much to come into place as a decoder's own buffer,
+// so a picture still decoding is decoded straight into its texture, made for it now. The
+// texture can be laid out at once; its pixels are there by the next frame (FillPrefetched).
+RefPtr<Texture> TextureCache::Reserve(Pending& pending) {
+    const Handoff::Shape shape = pending.handoff->AwaitShape();
+    RefPtr<Texture> texture(Texture::Create());
+    uint8_t* pixels = nullptr;
+    const bool reserved =
+        shape.width > 0 && shape.height > 0 && texture->Reserve(shape.width, shape.height, pixels);
+    pending.handoff->Answer({pixels, true});
+    return reserved ? texture : RefPtr<Texture>();
 }
 
 Texture* TextureCache::GetTextureForKey(const std::string& name) const {
@@ -101,6 +232,7 @@ void TextureCache::RemoveUnusedTextures() {
 
 void TextureCache::RemoveAllTextures() {
     textures_.clear();
+    inFlight_.clear();
     prefetched_.clear();
 }
 

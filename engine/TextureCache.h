@@ -5,14 +5,18 @@
 // Prefetch lets pictures a scene is about to show be read and decoded on worker threads
 // (one each, reading the file and its read hook as they are when asked), while the frame
 // thread does something else; AddImage then waits for its picture if need be and only makes
-// the texture, on the frame thread as always. Everything else is frame-thread only.
+// the texture, on the frame thread as always. A picture still decoding then is handed out
+// as a texture of its size, filled before the next frame is drawn (FillPrefetched), so the
+// scene is built while its pictures decode. Everything else is frame-thread only.
 #pragma once
 
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 
@@ -32,6 +36,10 @@ public:
     // Starts reading and decoding each picture file that is neither cached nor already asked
     // for. A picture that is never added stays decoded until RemoveAllTextures.
     void Prefetch(const std::vector<std::string>& names);
+    // A prefetched picture still decoding when AddImage asks for it is handed out at once as
+    // a texture of its size, which its decoder writes into; this waits for those decoders and
+    // makes their textures whole. Called before a frame is drawn and before the renderer goes.
+    void FillPrefetched();
     // The cached texture for a file name (resolved to its full path), or null.
     Texture* GetTextureForKey(const std::string& name) const;
 
@@ -47,19 +55,42 @@ public:
     size_t ReloadAllTextures();
 
 private:
-    // A picture file decoded as RGBA, as its texture takes it, and the format it has.
+    // A picture file decoded as RGBA, as its texture takes it, and the format it has;
+    // inPlace: the pixels went straight into the texture reserved for them.
     struct FilePicture {
         Image rgba;
         PixelFormat format = PixelFormat::RGB888;
+        bool inPlace = false;
     };
     static FilePicture Decode(const std::vector<uint8_t>& bytes);
+    // Between a prefetching worker and the frame thread: the worker tells the picture's size
+    // once its header is read; the frame thread answers with the memory of a texture of that
+    // size to decode into, or with none.
+    class Handoff;
+    struct Pending {
+        Pending() = default;
+        Pending(Pending&&) noexcept = default;
+        Pending& operator=(Pending&&) noexcept = default;
+        ~Pending();  // a worker still waiting for its answer gets "none, and stop"
+        std::shared_ptr<Handoff> handoff;
+        std::future<FilePicture> picture;
+    };
+    static FilePicture Fetch(const std::string& path, const FileUtils::ReadHook& hook,
+                             Handoff& handoff);
+    static RefPtr<Texture> Reserve(Pending& pending);
+    // In this order: the decoder has finished with the texture's memory before it can go.
+    struct InFlight {
+        RefPtr<Texture> texture;
+        std::future<FilePicture> picture;
+    };
 
     TextureCache() = default;
     ~TextureCache();
     std::string KeyFor(const std::string& name) const;
 
     std::map<std::string, RefPtr<Texture>> textures_;
-    std::map<std::string, std::future<FilePicture>> prefetched_;  // by full path
+    std::map<std::string, Pending> prefetched_;  // by full path
+    std::vector<InFlight> inFlight_;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktopshell.h"
+#include "engine/Heap.h"
 #include "printable.h"
 #include "script.h"
 #include "shelloptions.h"
@@ -113,6 +114,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Heap::KeepFreedMemory();
     std::set_terminate(&OnTerminate);
     try {
         return Run(argc, argv);

@@ -68,6 +68,40 @@ TEST_F(SpriteTest, FromFileShowsThePictureUprightAroundItsCentre) {
     EXPECT_EQ(Sprite::Create("quadrants.png")->GetTexture(), sprite->GetTexture());
 }
 
+// A prefetched picture's texture comes at once, at its size, while the picture still decodes
+// into it; the first frame shows it whole. One never asked for holds nothing up.
+TEST_F(SpriteTest, APrefetchedPictureIsSizedAtOnceAndWholeByTheFirstFrame) {
+    ASSERT_TRUE(Quadrants().SaveToFile((TempDir() / "unused.png").string()));
+    engine::TextureCache::Instance().Prefetch({"quadrants.png", "unused.png"});
+    Sprite* sprite = Sprite::Create("quadrants.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetContentSize(), (engine::Size{16, 16}));
+    Show(sprite);
+    EXPECT_EQ(PixelAt({600, 440}), kRed);
+    EXPECT_EQ(PixelAt({680, 440}), kGreen);
+    EXPECT_EQ(PixelAt({600, 360}), kBlue);
+    EXPECT_EQ(PixelAt({680, 360}), kWhite);
+    EXPECT_TRUE(sprite->GetTexture()->IsOpaque());  // the file has no alpha
+    EXPECT_EQ(Sprite::Create("quadrants.png")->GetTexture(), sprite->GetTexture());
+}
+
+// A damaged body behind a good header shows nothing, and the file is not kept as a picture.
+TEST_F(SpriteTest, APrefetchedPictureThatCannotBeDecodedShowsNothing) {
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(engine::FileUtils::ReadWholeFile((TempDir() / "quadrants.png").string(), png));
+    for (size_t i = 40; i < png.size() - 12; ++i) {
+        png[i] = 0x5a;  // the header stays, the pixel data does not
+    }
+    std::FILE* f = std::fopen((TempDir() / "damaged.png").c_str(), "wb");
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+    engine::TextureCache::Instance().Prefetch({"damaged.png"});
+    Sprite* sprite = Sprite::Create("damaged.png");  // sized from the header
+    Show(sprite);
+    EXPECT_EQ(PixelAt({640, 400}), kBlack);
+    EXPECT_EQ(engine::TextureCache::Instance().GetTextureForKey("damaged.png"), nullptr);
+}
+
 TEST_F(SpriteTest, MissingOrUndecodablePicturesMakeNoSprite) {
     EXPECT_EQ(Sprite::Create("absent.png"), nullptr);
     std::FILE* f = std::fopen((TempDir() / "broken.png").c_str(), "wb");
