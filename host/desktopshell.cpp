@@ -180,13 +180,15 @@ void DesktopShell::ShowWindowIcon(SDL_Window* window) const {
     }
 }
 
-void DesktopShell::StartGame(const std::string& userId) {
+void DesktopShell::SetEnvironment(const std::string& userId) const {
     ApplyServerOptions(options_);
     const DuoHostString storage(options_.storageDir);
     const DuoHostString package(duo_config::kAppId);
     const DuoHostString user(userId);
     DuoNativeSetEnvironment(&storage, &package, &user);
+}
 
+void DesktopShell::StartGame() {
     DuoNativeInitRenderer(options_.width, options_.height);
     view_ = engine::Director::Instance().GetOpenGLView();
     if (windowMode_ && options_.fullscreen) {
@@ -209,15 +211,17 @@ int DesktopShell::Run() {
     if (!PrepareStorage(userId)) {
         return 1;
     }
-    // While the surface comes up the first scene's pictures decode, and a worker loads the
-    // font library, which the first frame's text needs. In this order: a thread made while
-    // the dynamic loader is busy waits for it, and so would SDL's own start.
+    // While the surface comes up what the first scene shows is read and decoded (it may be
+    // in the storage folder, so the environment comes first), and a worker loads the font
+    // library, which the first frame's text needs. In this order: a thread made while the
+    // dynamic loader is busy waits for it, and so would SDL's own start.
+    SetEnvironment(userId);
     DuoNativePrepare();
     engine::TtfLibrary::LoadInBackground();
     if (!StartRenderer()) {
         return 1;
     }
-    StartGame(userId);
+    StartGame();
     if (view_ == nullptr) {
         std::fprintf(stderr, "duoscope: the game did not get its view\n");
         return 1;

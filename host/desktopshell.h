@@ -65,7 +65,8 @@ private:
 
     bool PrepareStorage(std::string& userId);
     bool StartRenderer();
-    void StartGame(const std::string& userId);
+    void SetEnvironment(const std::string& userId) const;
+    void StartGame();
     int RunInteractive();
     int RunScripted();
     void PumpEvents();

@@ -67,7 +67,7 @@ void InitRecreate() {
 
 void PrepareFirstScene() {
     TheApplication();  // installs the content reader the decoders read through
-    engine::TextureCache::Instance().Prefetch(CSceneMgr::GetLaunchPictures());
+    CSceneMgr::PrepareLaunch();
 }
 
 void SetViewFactory(ViewFactory factory) {

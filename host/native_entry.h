@@ -23,9 +23,9 @@ extern "C" {
 void DuoNativeSetEnvironment(const DuoHostString* externalStorageDir,
                              const DuoHostString* packageName, const DuoHostString* userId);
 
-// Optional, before the rendering surface exists: the application object is made and the
-// pictures of the game's first scene start decoding on worker threads, so that the scene
-// finds them ready once the surface is.
+// Optional, after DuoNativeSetEnvironment and before the rendering surface exists: the
+// application object is made and what the game's first scene shows starts loading and
+// decoding on worker threads, so that the scene finds it ready once the surface is.
 void DuoNativePrepare(void);
 
 // The rendering surface of width x height pixels is ready. The first call creates the view

@@ -241,6 +241,18 @@ size_t CImagePackages::Add(const CFilePackage* package, const std::vector<std::s
     return packed;
 }
 
+size_t CImagePackages::Add(const std::vector<std::string>& names,
+                           const std::vector<engine::Image>& images) {
+    size_t packed = 0;
+    for (size_t i = 0; i < names.size() && i < images.size(); ++i) {
+        if (AddWith(names[i],
+                    [&](CImagePackage& p) { return p.AddDecoded(names[i], images[i]); })) {
+            ++packed;
+        }
+    }
+    return packed;
+}
+
 engine::Sprite* CImagePackages::CreateSprite(const std::string& name) {
     for (const auto& package : packages_) {
         if (engine::Sprite* sprite = package->CreateSprite(name)) {

@@ -125,6 +125,8 @@ public:
     // The entries of a file package, in order, as one Add each would pack them; their pictures
     // are decoded side by side first. Returns how many of them are packed.
     size_t Add(const CFilePackage* package, const std::vector<std::string>& names);
+    // Pictures decoded already (images[i] is names[i]; an empty one is left out), in order.
+    size_t Add(const std::vector<std::string>& names, const std::vector<engine::Image>& images);
     // From the first package that holds the name.
     engine::Sprite* CreateSprite(const std::string& name) override;
     virtual bool IsExist(const std::string& name) const;

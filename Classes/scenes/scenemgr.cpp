@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "game/levelscene.h"
 #include "game/playscene.h"
 #include "game/rewarddialog.h"
@@ -49,8 +50,9 @@ const CSceneMgr::Route& CSceneMgr::GetLaunchRoute() {
     return kLaunch;
 }
 
-std::vector<std::string> CSceneMgr::GetLaunchPictures() {
-    return CStartScene::GetPictures();
+void CSceneMgr::PrepareLaunch() {
+    engine::TextureCache::Instance().Prefetch(CStartScene::GetPictures());
+    CStartScene::Prepare();
 }
 
 CSceneMgr& CSceneMgr::Instance() {

@@ -38,8 +38,9 @@ public:
     static const Route* FindRoute(int32_t code);
     // What the launch shows: the start scene.
     static const Route& GetLaunchRoute();
-    // The picture files the launch scene shows at once, for decoding ahead of it.
-    static std::vector<std::string> GetLaunchPictures();
+    // Starts reading and decoding on worker threads what the launch scene shows at once, so
+    // that it is ready, or nearly, when the window is up and the scene is made.
+    static void PrepareLaunch();
 
     // Shows the start scene.
     void Run();

@@ -1,6 +1,9 @@
 #include "scenes/startscene.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <system_error>
 
 #include "app/audio.h"
 #include "app/command.h"
@@ -158,12 +161,83 @@ void CStartScene::ClearLists() {
     iconsPack_ = MakeIconsPack();
 }
 
+namespace {
+
+// What Prepare started: the file it reads and, once done, the lists.
+struct PreparedLists {
+    std::string path;
+    std::future<CStartLists> lists;
+};
+
+PreparedLists& Prepared() {
+    static PreparedLists prepared;
+    return prepared;
+}
+
+}  // namespace
+
+// The constructor's first choice: the downloaded list when there is one.
+std::string CStartScene::FirstListPath() {
+    const std::string downloaded = CEnviroment::Instance().GetSelfStorageDir() + "More/" + kArchive;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(downloaded, ec)) {
+        return downloaded;
+    }
+    return engine::FileUtils::Instance().FullPathForFilename(kArchive);
+}
+
+void CStartScene::Prepare() {
+    PreparedLists& prepared = Prepared();
+    if (prepared.lists.valid()) {
+        return;
+    }
+    prepared.path = FirstListPath();
+    prepared.lists =
+        std::async(std::launch::async, [path = prepared.path] { return ReadLists(path, true); });
+}
+
+CStartLists CStartScene::ReadLists(const std::string& path, bool decodeIcons) {
+    CStartLists lists;
+    lists.path = path;
+    lists.loaded = lists.archive.Load(path);
+    CIni list(&lists.archive, "zzz.txt");
+    const CSection* games = lists.loaded ? list.GetSection("Games") : nullptr;
+    if (!decodeIcons || games == nullptr || games->Records().size() > kMaxGames) {
+        return lists;
+    }
+    // One after another: this runs beside the window's start, which more threads would only
+    // slow, and is done long before the scene needs it.
+    for (const CRecord& record : games->Records()) {
+        lists.pictures.push_back(record.ToString("icon"));
+        const std::vector<uint8_t>* entry = lists.archive.Get(lists.pictures.back());
+        lists.icons.emplace_back();
+        // A picture that could never fit a texture is not decoded at all.
+        int width = 0;
+        int height = 0;
+        if (entry != nullptr &&
+            engine::Image::ReadSize(entry->data(), entry->size(), width, height) &&
+            width <= kIconsTexture && height <= kIconsTexture) {
+            lists.icons.back().InitWithImageData(entry->data(), entry->size());
+        }
+    }
+    return lists;
+}
+
+CStartLists CStartScene::TakeLists(const std::string& path) {
+    PreparedLists& prepared = Prepared();
+    if (prepared.lists.valid() && prepared.path == path) {
+        return prepared.lists.get();
+    }
+    return ReadLists(path, false);
+}
+
 int CStartScene::Init(const std::string& dir, int* version) {
     ClearLists();
-    CFilePackage archive;
-    if (!archive.Load(GetFileName(dir, kArchive))) {
+    CStartLists lists = TakeLists(GetFileName(dir, kArchive));
+    if (!lists.loaded) {
         return 0;
     }
+    const CFilePackage& archive = lists.archive;
     CIni list(&archive, "zzz.txt");
     if (CSection* info = list.GetSection("Info"); version != nullptr && info != nullptr) {
         if (const CRecord* first = info->First()) {
@@ -182,7 +256,11 @@ int CStartScene::Init(const std::string& dir, int* version) {
             featured_.push_back(info);
         }
     }
-    iconsPack_->Add(&archive, pictures);
+    if (lists.pictures == pictures) {
+        iconsPack_->Add(pictures, lists.icons);
+    } else {
+        iconsPack_->Add(&archive, pictures);
+    }
     for (const CRecord& record : games->Records()) {
         const FeatredItemInfo info = InfoOf(record);
         if (!IsAdvertised(info.appid)) {

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/timermgr.h"
+#include "content/filepackage.h"
+#include "engine/Image.h"
 #include "engine/Math.h"
 #include "game/touchrecord.h"
 #include "scenes/featureditem.h"
@@ -38,6 +40,16 @@ struct FeatredItemInfo {
     std::string appid;  // the application's store identifier
 
     bool Check() const { return !icon.empty() && !name.empty() && !info.empty() && !appid.empty(); }
+};
+
+// An archive of the list read, with the pictures its "Games" name and decoded (empty when
+// the list is unusable), ready to be shown.
+struct CStartLists {
+    std::string path;
+    CFilePackage archive;
+    bool loaded = false;
+    std::vector<std::string> pictures;
+    std::vector<engine::Image> icons;
 };
 
 class CStartScene : public CBaseScene, public TimeCallback {
@@ -70,6 +82,9 @@ public:
 
     // The picture files the scene shows from its first frame (its background and sheet).
     static std::vector<std::string> GetPictures();
+    // Reads the list the scene will show first and decodes its icons on a worker thread, for
+    // the scene to take when it is made; asked for before the window comes up.
+    static void Prepare();
 
     // The back key only clicks here: there is nowhere to go back to.
     void OnClose() override;
@@ -121,6 +136,11 @@ protected:
 
 private:
     static bool& RequestPending();
+    // Reads an archive of the list; with its icons decoded (on the calling thread) or not.
+    static CStartLists ReadLists(const std::string& path, bool decodeIcons);
+    // The lists Prepare made when they are of this file, else the file read now.
+    static CStartLists TakeLists(const std::string& path);
+    static std::string FirstListPath();
     void BuildWindow();
     void ClearLists();
     // Whether a record's identifier may be advertised at all.

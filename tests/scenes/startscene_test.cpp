@@ -114,6 +114,27 @@ TEST_F(StartSceneTest, NineIconsMakeThreePagesAndTheThirdSitsTwoPagesLeft) {
     EXPECT_EQ(scene->GetStrip()->GetPositionX(), kStripRestX - 1240.0f);
 }
 
+// The launch reads the list and decodes its icons ahead on a worker; the scene made from
+// them is the one made from the file on the spot.
+TEST_F(StartSceneTest, AListPreparedAheadMakesTheSameStrip) {
+    WriteArchive(MoreDir(), NineGames(), 7);
+    CStartScene::Prepare();
+    CStartScene* prepared = Show<CStartScene>();
+    std::vector<std::string> ahead;
+    for (CIconWithLabel* icon : prepared->GetIcons()) {
+        EXPECT_TRUE(icon->IsOk());
+        ahead.push_back(icon->GetData());
+    }
+    ASSERT_EQ(ahead.size(), 9u);
+    const size_t featured = prepared->GetFeaturedList().size();
+    CStartScene* onTheSpot = Show<CStartScene>();  // the prepared lists are taken once
+    ASSERT_EQ(onTheSpot->GetIcons().size(), ahead.size());
+    EXPECT_EQ(onTheSpot->GetFeaturedList().size(), featured);
+    for (size_t k = 0; k < ahead.size(); ++k) {
+        EXPECT_EQ(onTheSpot->GetIcons()[k]->GetData(), ahead[k]) << k;
+    }
+}
+
 TEST_F(StartSceneTest, ThisGamesOwnEntryIsNeitherOnTheStripNorFeatured) {
     CStartScene* scene = ShowNine();
     ASSERT_EQ(scene->GetFeaturedList().size(), 9u);
