@@ -8,7 +8,14 @@
 // that keeps what is freed, so a scene's next buffers reuse pages already in place;
 // GiveBackFreeMemory returns what is free once a scene has gone, so the process holds what
 // its live scene uses rather than the most it ever used.
+//
+// Faults of several threads are taken side by side, so PrepareInBackground has worker
+// threads bring a stretch of the kept heap into place while the frame thread does other
+// work (the window, the renderer): the first scene's textures and labels then take pages
+// that are there already.
 #pragma once
+
+#include <cstddef>
 
 namespace engine {
 
@@ -17,6 +24,8 @@ public:
     // Before any other thread starts (the heap count is fixed when a thread first allocates).
     static void KeepFreedMemory();
     static void GiveBackFreeMemory();
+    // After KeepFreedMemory. Returns at once; the workers are joined at exit.
+    static void PrepareInBackground(size_t bytes);
 };
 
 }  // namespace engine

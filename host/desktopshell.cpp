@@ -20,7 +20,6 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
-#include "engine/TtfLibrary.h"
 #include "folderswap.h"
 #include "native_entry.h"
 #include "storage/storagedata.h"
@@ -212,12 +211,9 @@ int DesktopShell::Run() {
         return 1;
     }
     // While the surface comes up what the first scene shows is read and decoded (it may be
-    // in the storage folder, so the environment comes first), and a worker loads the font
-    // library, which the first frame's text needs. In this order: a thread made while the
-    // dynamic loader is busy waits for it, and so would SDL's own start.
+    // in the storage folder, so the environment comes first).
     SetEnvironment(userId);
     DuoNativePrepare();
-    engine::TtfLibrary::LoadInBackground();
     if (!StartRenderer()) {
         return 1;
     }
