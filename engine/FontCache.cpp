@@ -1,6 +1,8 @@
 #include "engine/FontCache.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -16,6 +18,49 @@ void SdlDeleter::operator()(TTF_Font* font) const {
 FontCache& FontCache::Instance() {
     static FontCache cache;
     return cache;
+}
+
+namespace {
+
+// A font file PrepareInBackground is reading, for the first GetFont of it to take.
+struct PendingFile {
+    std::string path;
+    std::future<std::vector<uint8_t>> bytes;
+};
+
+PendingFile& Pending() {
+    static PendingFile pending;
+    return pending;
+}
+
+}  // namespace
+
+void FontCache::PrepareInBackground(const std::string& file) {
+    struct Preparer {
+        std::thread worker;
+        ~Preparer() {
+            if (worker.joinable()) {
+                worker.join();
+            }
+        }
+    };
+    static Preparer preparer;
+    if (preparer.worker.joinable()) {
+        return;
+    }
+    PendingFile& pending = Pending();
+    pending.path = FileUtils::Instance().FullPathForFilename(file);
+    if (!pending.path.empty()) {
+        pending.bytes = std::async(
+            std::launch::async, [path = pending.path, hook = FileUtils::Instance().GetReadHook()] {
+                std::vector<uint8_t> bytes;
+                if (FileUtils::ReadWholeFile(path, bytes) && hook) {
+                    hook(path, bytes);
+                }
+                return bytes;
+            });
+    }
+    preparer.worker = std::thread([] { Instance(); });
 }
 
 FontCache::FontCache() : ttf_(TtfLibrary::Get()), ready_(ttf_ != nullptr && ttf_->Init() == 0) {
@@ -46,7 +91,10 @@ TTF_Font* FontCache::GetFont(const std::string& file, int pixelSize) {
     }
     auto bytes = files_.find(path);
     if (bytes == files_.end()) {
-        std::vector<uint8_t> data = FileUtils::Instance().GetDataFromFile(path);
+        PendingFile& pending = Pending();
+        std::vector<uint8_t> data = pending.bytes.valid() && pending.path == path
+                                        ? pending.bytes.get()
+                                        : FileUtils::Instance().GetDataFromFile(path);
         if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX)) {
             return nullptr;
         }

@@ -19,6 +19,11 @@ struct TtfLibrary;
 class FontCache {
 public:
     static FontCache& Instance();
+    // Reads the font file and makes the cache on worker threads, where the font library opens
+    // and starts (the first label would otherwise wait for all three); Instance() and
+    // GetFont wait for them if need be. The workers are joined at exit. Best asked for after
+    // the program's other threads are made: while the library loads, a new thread waits.
+    static void PrepareInBackground(const std::string& file);
 
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;

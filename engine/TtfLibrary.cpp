@@ -33,8 +33,4 @@ const TtfLibrary* TtfLibrary::Get() {
     return api;
 }
 
-void TtfLibrary::LoadInBackground() {
-    Library().LoadInBackground();
-}
-
 }  // namespace engine

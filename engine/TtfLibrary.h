@@ -1,6 +1,6 @@
 // SDL_ttf, opened at run time (see SharedLibrary): the functions of it the engine calls, by
-// their declared types. Get() opens it on first use, waiting for a background load that
-// LoadInBackground started; null when it cannot be opened, so that no font opens.
+// their declared types. Get() opens it on first use (FontCache::PrepareInBackground makes
+// that first use a worker's); null when it cannot be opened, so that no font opens.
 #pragma once
 
 #include <SDL2/SDL_ttf.h>
@@ -21,8 +21,6 @@ struct TtfLibrary {
     decltype(&::TTF_RenderGlyph32_Blended) RenderGlyph32_Blended = nullptr;
 
     static const TtfLibrary* Get();
-    // Lets the library load on a worker thread while the program does other things.
-    static void LoadInBackground();
 };
 
 }  // namespace engine

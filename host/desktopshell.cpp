@@ -210,8 +210,9 @@ int DesktopShell::Run() {
     if (!PrepareStorage(userId)) {
         return 1;
     }
-    // While the surface comes up what the first scene shows is read and decoded (it may be
-    // in the storage folder, so the environment comes first).
+    // While the surface comes up what the first scene shows is read and decoded, and its
+    // font library loads (the list it shows may be in the storage folder, so the environment
+    // comes first).
     SetEnvironment(userId);
     DuoNativePrepare();
     if (!StartRenderer()) {

@@ -14,7 +14,6 @@
 
 #include "desktopshell.h"
 #include "engine/Heap.h"
-#include "engine/TtfLibrary.h"
 #include "printable.h"
 #include "script.h"
 #include "shelloptions.h"
@@ -97,13 +96,10 @@ int Run(int argc, char** argv) {
         std::fputs(host::ShellVersion().c_str(), stdout);
         return 0;
     }
-    // What the first frame needs and takes long to come by is started at once, beside SDL's
-    // own start: the pages of about what the frame the renderer draws into and the start
-    // scene's textures, labels and icons take, and the font library with its shaping stack,
-    // which the first frame's text needs.
+    // The pages of about what the frame the renderer draws into and the start scene's
+    // textures, labels and icons take, brought in beside SDL's start.
     constexpr size_t kFirstSceneHeap = size_t{18} << 20;
     engine::Heap::PrepareInBackground(kFirstSceneHeap);
-    engine::TtfLibrary::LoadInBackground();
     const host::ShellSurroundings surroundings{EnvOrEmpty("XDG_DATA_HOME"), EnvOrEmpty("HOME"),
                                                ExecutableDir(), DUO_RESOURCES_DIR,
                                                DUO_INSTALLED_RESOURCES};

@@ -13,6 +13,7 @@
 #include "content/filepackage.h"
 #include "content/imagepackage.h"
 #include "engine/FileUtils.h"
+#include "engine/FontCache.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "scenes/featureditem.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kIconsTexture = 512;
+// The font of every text the scene shows.
+constexpr const char* kFont = "font.ttf";
 constexpr int kTimerId = 1;
 constexpr size_t kMaxStoreIdLength = 255;
 const engine::Vec2 kStartItemAt(22.0f, 409.0f);
@@ -194,6 +197,8 @@ void CStartScene::Prepare() {
     prepared.path = FirstListPath();
     prepared.lists =
         std::async(std::launch::async, [path = prepared.path] { return ReadLists(path, true); });
+    // Last: while the font library loads a new thread waits, and SDL's start is over by now.
+    engine::FontCache::PrepareInBackground(kFont);
 }
 
 CStartLists CStartScene::ReadLists(const std::string& path, bool decodeIcons) {
