@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/FileUtils.h"
+#include "engine/JpegBands.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -255,8 +256,11 @@ bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool as
     // Given memory is RGBA, which CMYK's four channels fill as they are.
     PixelBuffer out(into != nullptr ? 0 : pixels * bytesOut);
     uint8_t* const target = into != nullptr ? into : out.data();
+    const bool inBands = !cmyk && JpegBands::Decode(data, size, width, height, pixelFormat, target,
+                                                    width * bytesOut);
     // A warning (a damaged stream the decoder could finish) still gives a picture.
-    if (tjDecompress2(turbo.get(), data, static_cast<unsigned long>(size), target, width, 0, height,
+    if (!inBands &&
+        tjDecompress2(turbo.get(), data, static_cast<unsigned long>(size), target, width, 0, height,
                       pixelFormat, 0) != 0 &&
         tjGetErrorCode(turbo.get()) != TJERR_WARNING) {
         DUO_LOGD("engine", "image: cannot decode %zu bytes of JPEG: %s", size,

@@ -4,6 +4,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,9 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+
+// After <cstdio>: it names FILE without including it.
+#include <jpeglib.h>
 
 #include "storage/atomicfile.h"
 
@@ -46,14 +50,66 @@ static void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+namespace {
+
+// libjpeg reports a failure by jumping out of the call that met it.
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void LeaveOnFailure(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
+}
+
+// The same picture with a restart marker after every row of blocks, coded afresh with
+// tables made for it; not one coefficient changes, so it decodes to the same pixels. The
+// game decodes such a file in bands side by side. Empty on failure.
+std::vector<uint8_t> WithRowRestarts(const std::vector<uint8_t>& jpeg) {
+    JpegFailure failure{};
+    jpeg_decompress_struct in{};
+    jpeg_compress_struct out{};
+    in.err = jpeg_std_error(&failure.manager);
+    out.err = in.err;
+    failure.manager.error_exit = LeaveOnFailure;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    volatile bool done = false;
+    jpeg_create_decompress(&in);
+    jpeg_create_compress(&out);
+    if (setjmp(failure.jump) == 0) {
+        jpeg_mem_src(&in, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&in, TRUE);
+        jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+        jpeg_copy_critical_parameters(&in, &out);
+        out.restart_in_rows = 1;
+        out.optimize_coding = TRUE;
+        jpeg_mem_dest(&out, &buffer, &size);
+        jpeg_write_coefficients(&out, coefficients);
+        jpeg_finish_compress(&out);
+        jpeg_finish_decompress(&in);
+        done = true;
+    }
+    jpeg_destroy_compress(&out);
+    jpeg_destroy_decompress(&in);
+    std::vector<uint8_t> result;
+    if (done && buffer != nullptr) {
+        result.assign(buffer, buffer + size);
+    }
+    std::free(buffer);
+    return result;
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodeJpeg(const Pixmap& picture, int quality) {
     std::vector<uint8_t> out;
     if (picture.Empty() ||
         !stbi_write_jpg_to_func(AppendBytes, &out, picture.width, picture.height, picture.channels,
                                 picture.pixels.data(), quality)) {
-        out.clear();
+        return {};
     }
-    return out;
+    return WithRowRestarts(out);
 }
 
 namespace {
