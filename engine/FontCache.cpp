@@ -36,16 +36,8 @@ PendingFile& Pending() {
 }  // namespace
 
 void FontCache::PrepareInBackground(const std::string& file) {
-    struct Preparer {
-        std::thread worker;
-        ~Preparer() {
-            if (worker.joinable()) {
-                worker.join();
-            }
-        }
-    };
-    static Preparer preparer;
-    if (preparer.worker.joinable()) {
+    static std::jthread worker;  // joined when the program ends
+    if (worker.joinable()) {
         return;
     }
     PendingFile& pending = Pending();
@@ -60,7 +52,7 @@ void FontCache::PrepareInBackground(const std::string& file) {
                 return bytes;
             });
     }
-    preparer.worker = std::thread([] { Instance(); });
+    worker = std::jthread([] { Instance(); });
 }
 
 FontCache::FontCache() : ttf_(TtfLibrary::Get()), ready_(ttf_ != nullptr && ttf_->Init() == 0) {

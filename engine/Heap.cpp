@@ -65,22 +65,12 @@ void Prepare(size_t bytes) {
     }
 }
 
-// The background preparation, joined when the program ends.
-struct Preparer {
-    std::thread worker;
-    ~Preparer() {
-        if (worker.joinable()) {
-            worker.join();
-        }
-    }
-};
-
 }  // namespace
 
 void Heap::PrepareInBackground(size_t bytes) {
-    static Preparer preparer;
-    if (!preparer.worker.joinable()) {
-        preparer.worker = std::thread(Prepare, bytes);
+    static std::jthread worker;  // joined when the program ends
+    if (!worker.joinable()) {
+        worker = std::jthread(Prepare, bytes);
     }
 }
 

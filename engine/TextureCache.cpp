@@ -122,11 +122,6 @@ public:
         changed_.notify_all();
     }
 
-    bool IsAnswered() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return answered_;
-    }
-
     Destination AwaitAnswer() {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return answered_; });

@@ -59,7 +59,7 @@ CStartScene::CStartScene(CSceneCallBack* callback)
     AddChild(startItem);
 
     int version = 0;
-    const int icons = Init(CEnviroment::Instance().GetSelfStorageDir() + "More/", &version);
+    const int icons = Init(MoreDir(), &version);
     if (icons < 1) {
         Init("", nullptr);
     }
@@ -179,9 +179,14 @@ PreparedLists& Prepared() {
 
 }  // namespace
 
+// Where the host puts the list it downloads.
+std::string CStartScene::MoreDir() {
+    return CEnviroment::Instance().GetSelfStorageDir() + "More/";
+}
+
 // The constructor's first choice: the downloaded list when there is one.
 std::string CStartScene::FirstListPath() {
-    const std::string downloaded = CEnviroment::Instance().GetSelfStorageDir() + "More/" + kArchive;
+    const std::string downloaded = MoreDir() + kArchive;
     std::error_code ec;
     if (std::filesystem::is_regular_file(downloaded, ec)) {
         return downloaded;
@@ -203,7 +208,6 @@ void CStartScene::Prepare() {
 
 CStartLists CStartScene::ReadLists(const std::string& path, bool decodeIcons) {
     CStartLists lists;
-    lists.path = path;
     lists.loaded = lists.archive.Load(path);
     CIni list(&lists.archive, "zzz.txt");
     const CSection* games = lists.loaded ? list.GetSection("Games") : nullptr;
@@ -319,8 +323,7 @@ void CStartScene::Download(int version) {
         return;
     }
     RequestPending() = false;
-    CDownloadMgr::Instance().Download(
-        MoreGamesUrl(version), CEnviroment::Instance().GetSelfStorageDir() + "More/more.zip");
+    CDownloadMgr::Instance().Download(MoreGamesUrl(version), MoreDir() + "more.zip");
 }
 
 std::string CStartScene::MoreGamesUrl(int version) {

@@ -45,7 +45,6 @@ struct FeatredItemInfo {
 // An archive of the list read, with the pictures its "Games" name and decoded (empty when
 // the list is unusable), ready to be shown.
 struct CStartLists {
-    std::string path;
     CFilePackage archive;
     bool loaded = false;
     std::vector<std::string> pictures;
@@ -140,6 +139,7 @@ private:
     static CStartLists ReadLists(const std::string& path, bool decodeIcons);
     // The lists Prepare made when they are of this file, else the file read now.
     static CStartLists TakeLists(const std::string& path);
+    static std::string MoreDir();
     static std::string FirstListPath();
     void BuildWindow();
     void ClearLists();
