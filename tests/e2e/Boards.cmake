@@ -34,17 +34,7 @@ set(expected
   "@analytics_event@ package,Sunny_Garden,1"
   "@analytics_page@ package"
   "@analytics_page@ main")
-set(rest "${log}")
-foreach(line IN LISTS expected)
-  string(REGEX MATCH "${line}[^\n]*\n" found "${rest}")
-  if(NOT found)
-    e2e_fail("the host was not told \"${line}\" (in this order); the log:\n${log}")
-  endif()
-  string(FIND "${rest}" "${found}" at)
-  string(LENGTH "${found}" length)
-  math(EXPR at "${at} + ${length}")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-endforeach()
+e2e_expect_in_order("${log}" ${expected})
 if(log MATCHES "@analytics_page@ play")
   e2e_fail("a locked level was started; the log:\n${log}")
 endif()

@@ -41,17 +41,7 @@ set(expected
   "@analytics_page@ main"
   "@analytics_event@ Record,info,XP=0\\|magnifier=[0-9]+\\|"
   "@cmd@ exit\\\\x01\\\\x02faq")
-set(rest "${log}")
-foreach(line IN LISTS expected)
-  string(REGEX MATCH "${line}[^\n]*\n" found "${rest}")
-  if(NOT found)
-    e2e_fail("the host was not told \"${line}\" (in this order); the log:\n${log}")
-  endif()
-  string(FIND "${rest}" "${found}" at)
-  string(LENGTH "${found}" length)
-  math(EXPR at "${at} + ${length}")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-endforeach()
+e2e_expect_in_order("${log}" ${expected})
 string(REGEX MATCHALL "@download@[^\n]*more/start" requests "${log}")
 list(LENGTH requests count)
 if(NOT count EQUAL 1)

@@ -47,6 +47,21 @@ function(e2e_fail message)
   message(FATAL_ERROR "${TEST_NAME}: ${message}")
 endfunction()
 
+# Fails unless each pattern after log matches a line of log, in this order.
+function(e2e_expect_in_order log)
+  set(rest "${log}")
+  foreach(line IN LISTS ARGN)
+    string(REGEX MATCH "${line}[^\n]*\n" found "${rest}")
+    if(NOT found)
+      e2e_fail("the host was not told \"${line}\" (in this order); the log:\n${log}")
+    endif()
+    string(FIND "${rest}" "${found}" at)
+    string(LENGTH "${found}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+endfunction()
+
 # Compares the named screenshots (NAME.png in the folder shots) with the reference pictures
 # in reference/<TEST_NAME>/ and fails naming every one that differs, with a diff picture of
 # each in <shots>-diff/. With DUO_REFRESH_REFERENCES in the environment (make
