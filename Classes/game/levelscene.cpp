@@ -37,7 +37,7 @@ CLevelScene::CLevelScene(CSceneCallBack* callback)
 }
 
 void CLevelScene::OnClose() {
-    ShowScene(kBoardCode, 0);
+    ShowScene(SceneCode::Board, 0);
 }
 
 void CLevelScene::OnLevel(engine::Ref* sender) {
@@ -47,7 +47,7 @@ void CLevelScene::OnLevel(engine::Ref* sender) {
             continue;
         }
         CGData::Instance().SetLevelSilence(kPerPage * page_ + k + 1);
-        ShowScene(kPlayCode, 0);
+        ShowScene(SceneCode::Play, 0);
         return;
     }
 }

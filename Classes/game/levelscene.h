@@ -1,8 +1,9 @@
 // CLevelScene: the levels of the current package as numbered buttons, 32 to a page in two
 // blocks of 16 (each read left to right, then top to bottom), with the best time under each
 // completed level. Levels unlock in order: the first level not yet completed and every level
-// before it can be played, later ones are shown disabled. A level opens the play scene (end
-// code 3); the close button and the back key lead back to the package board (end code 7).
+// before it can be played, later ones are shown disabled. A level opens the play scene
+// (SceneCode::Play); the close button and the back key lead back to the package board
+// (SceneCode::Board).
 //
 // Entering the scene asks a player with more than 1000 XP and an hour of play to rate the
 // game, once in the life of a save; "Rate" opens this game's page in the store.
@@ -23,8 +24,6 @@
 
 class CLevelScene : public CBaseScene {
 public:
-    static constexpr int32_t kPlayCode = 3;
-    static constexpr int32_t kBoardCode = 7;
     static constexpr const char* kBackground = "bg3.jpg";
     static constexpr int kPerPage = 32;
     static constexpr int kPerBlock = 16;

@@ -200,10 +200,10 @@ void CPlayScene::AddTools() {
 }
 
 void CPlayScene::OnClose() {
-    Leave(kLevelsCode);
+    Leave(SceneCode::Levels);
 }
 
-void CPlayScene::Leave(int32_t code) {
+void CPlayScene::Leave(SceneCode code) {
     ShowScene(code, 0);
 }
 
@@ -473,9 +473,9 @@ void CPlayScene::OnWinDialogEnd(void* /*box*/, int /*code*/) {
         CGPuzzlesDataMgr::Instance().GetPuzzleData(package_.GetRecordFile());
     const bool lastOfAll = progress != nullptr && progress->GetCompleteLevel() == package_.count &&
                            level_ == package_.count;
-    Leave(lastOfAll ? kCatalogueCode : kLevelsCode);
+    Leave(lastOfAll ? SceneCode::Catalogue : SceneCode::Levels);
 }
 
 void CPlayScene::OnDefeatDialogEnd(void* /*box*/, int /*code*/) {
-    Leave(kLevelsCode);
+    Leave(SceneCode::Levels);
 }

@@ -31,8 +31,6 @@
 
 class CPlayScene : public CBaseScene, public TimeCallback {
 public:
-    static constexpr int32_t kLevelsCode = 4;
-    static constexpr int32_t kCatalogueCode = 6;
     static constexpr const char* kBackground = "bg4.jpg";
     static constexpr int kStartSeconds = 120;
     static constexpr int kMissPenalty = 5;
@@ -123,8 +121,8 @@ private:
     void PulseClockOnce();
     // Stops every action of the clock (its ticking too) and puts it back to its size.
     void StopClock();
-    // Leaves with the end code, once.
-    void Leave(int32_t code);
+    // Ends the scene (once) for the scene that comes next.
+    void Leave(SceneCode code);
 
     int level_ = 0;
     PackageInfo package_;

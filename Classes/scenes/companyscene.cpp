@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "scenes/scenemgr.h"
 #include "ui/rect.h"
+#include "ui/scenecallback.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void CCompanyScene::OnEnd() {
     ended_ = true;
     Unschedule(kTickKey);
     if (callback_ != nullptr) {
-        callback_->OnSceneEnd(this, kEndCode, 0);
+        callback_->OnSceneEnd(this, static_cast<int32_t>(SceneCode::MainMenu), 0);
     }
 }
 

@@ -1,7 +1,7 @@
 // CCompanyScene: the short logo screen between the start scene and the main menu. The
 // maker's logo fades in on a white screen with "Loading ..." under it, over a thin bar that
 // fills as the logo appears, while the background music starts; when the fade is done the
-// scene reports end code 2 (the main menu). A plain scene: no menu, no close button, no
+// scene ends with SceneCode::MainMenu. A plain scene: no menu, no close button, no
 // touch or key handling.
 //
 // Owned by the engine while it runs; it keeps the logo's picture so the logo can be
@@ -19,7 +19,6 @@ class CSceneCallBack;
 
 class CCompanyScene : public engine::Scene {
 public:
-    static constexpr int32_t kEndCode = 2;
     static constexpr float kFadeSeconds = 1.0f;
 
     explicit CCompanyScene(CSceneCallBack* callback);

@@ -62,7 +62,7 @@ void CMainScene::OnHelp(engine::Ref* /*sender*/) {
 
 void CMainScene::OnPlay(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
-    ShowScene(kPlayCode, 0);
+    ShowScene(SceneCode::Board, 0);
 }
 
 void CMainScene::OnMusic(engine::Ref* /*sender*/) {

@@ -1,8 +1,8 @@
-// CMainScene: the hub after the splash. The play button leads into the puzzles (end code 7,
-// the package selection); the other buttons open the help page on the web, show the
-// leaderboard, and switch music and sound effects on and off, saving the switches at once.
-// The back key asks the host to end the application and leaves the scene as it is. The
-// first main menu of a run also reports the player's record to analytics.
+// CMainScene: the hub after the splash. The play button leads into the puzzles
+// (SceneCode::Board, the package selection); the other buttons open the help page on the
+// web, show the leaderboard, and switch music and sound effects on and off, saving the
+// switches at once. The back key asks the host to end the application and leaves the scene
+// as it is. The first main menu of a run also reports the player's record to analytics.
 //
 // Owned by the engine while it runs; the callback (the scene manager) is not owned.
 #pragma once
@@ -16,7 +16,6 @@
 
 class CMainScene : public CBaseScene {
 public:
-    static constexpr int32_t kPlayCode = 7;
     static constexpr const char* kBackground = "bg1.jpg";
 
     explicit CMainScene(CSceneCallBack* callback);

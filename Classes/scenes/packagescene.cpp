@@ -91,7 +91,7 @@ engine::Vec2 CPackageScene::ToRealPos(engine::Vec2 point) const {
 }
 
 void CPackageScene::OnClose() {
-    ShowScene(kMainMenuCode, 0);
+    ShowScene(SceneCode::MainMenu, 0);
 }
 
 bool CPackageScene::OnTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
@@ -135,14 +135,14 @@ void CPackageScene::OnTap(CPackageNode* tile) {
     const PackageInfo& info = tile->GetInfo();
     if (info.IsInner()) {
         if (info.name == kCatalogueEntry) {
-            ShowScene(kCatalogueCode, 0);
+            ShowScene(SceneCode::Catalogue, 0);
         }
         return;
     }
     CGData::Instance().SetPackage(info);
     CGData::Instance().SetLevel(
         CGPuzzlesDataMgr::Instance().GetPuzzleData(info.GetRecordFile())->GetLastLevel());
-    ShowScene(kLevelsCode, 0);
+    ShowScene(SceneCode::Levels, 0);
     // The scene and its tiles stay alive until the next frame, after this handler.
     Analytics::Event("package", info.name, static_cast<int>(info.version));
 }

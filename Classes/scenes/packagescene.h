@@ -1,9 +1,9 @@
 // CPackageScene: the board of installed puzzle packages, five tiles to a row, which the
 // player drags up and down. The first tile is always the catalogue entry "@More Sets", with
 // a looping arrow and a "New" tag while the catalogue has changed since the player last
-// looked at it; a tap on it opens the catalogue (end code 6). A tap on a package makes it
-// current with its first level and opens its level selection (end code 4). The close button
-// and the back key lead to the main menu (end code 2).
+// looked at it; a tap on it opens the catalogue (SceneCode::Catalogue). A tap on a package
+// makes it current with its first level and opens its level selection (SceneCode::Levels).
+// The close button and the back key lead to the main menu (SceneCode::MainMenu).
 //
 // The board is built once, when the scene is made; its first appearance in a run creates
 // the remote catalogue, which asks the server for news. The thumbnails are packed into
@@ -26,9 +26,6 @@ class CImagePackages;
 
 class CPackageScene : public CBaseScene {
 public:
-    static constexpr int32_t kMainMenuCode = 2;
-    static constexpr int32_t kLevelsCode = 4;
-    static constexpr int32_t kCatalogueCode = 6;
     static constexpr const char* kBackground = "bg2.jpg";
     static constexpr const char* kCatalogueEntry = "@More Sets";
     static constexpr engine::Vec2 kCloseAt{1195, 715};

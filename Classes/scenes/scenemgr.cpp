@@ -39,9 +39,12 @@ constexpr CSceneMgr::Route kLaunch = {CSceneMgr::kLaunchCode, "start", false, &M
 // The end-code table, in one place: a scene joins the game by filling in its maker.
 // The catalogue reports the page "level", as the level selection does.
 constexpr CSceneMgr::Route kRoutes[] = {
-    {0, "company", false, &Make<CCompanyScene>}, {2, "main", true, &Make<CMainScene>},
-    {3, "play", true, &Make<CPlayScene>},        {4, "level", true, &Make<CLevelScene>},
-    {6, "level", true, &Make<CShopScene>},       {7, "package", true, &Make<CPackageScene>},
+    {SceneCode::Splash, "company", false, &Make<CCompanyScene>},
+    {SceneCode::MainMenu, "main", true, &Make<CMainScene>},
+    {SceneCode::Play, "play", true, &Make<CPlayScene>},
+    {SceneCode::Levels, "level", true, &Make<CLevelScene>},
+    {SceneCode::Catalogue, "level", true, &Make<CShopScene>},
+    {SceneCode::Board, "package", true, &Make<CPackageScene>},
 };
 
 }  // namespace
@@ -60,7 +63,7 @@ CSceneMgr& CSceneMgr::Instance() {
     return instance;
 }
 
-const CSceneMgr::Route* CSceneMgr::FindRoute(int32_t code) {
+const CSceneMgr::Route* CSceneMgr::FindRoute(SceneCode code) {
     const auto it = std::find_if(std::begin(kRoutes), std::end(kRoutes),
                                  [code](const Route& route) { return route.code == code; });
     return it != std::end(kRoutes) ? &*it : nullptr;
@@ -94,7 +97,7 @@ void CSceneMgr::Run() {
 
 void CSceneMgr::OnSceneEnd(engine::Scene* /*scene*/, int32_t code, int32_t /*param*/) {
     SetPlayTime();
-    ShowCode(code);
+    ShowCode(static_cast<SceneCode>(code));
 }
 
 void CSceneMgr::OnEnterBackGroundChanged(bool background) {
@@ -109,25 +112,25 @@ void CSceneMgr::ShowStart() {
     Show(kLaunch);
 }
 void CSceneMgr::ShowCompany() {
-    ShowCode(0);
+    ShowCode(SceneCode::Splash);
 }
 void CSceneMgr::ShowMainMenu() {
-    ShowCode(2);
+    ShowCode(SceneCode::MainMenu);
 }
 void CSceneMgr::ShowPlay() {
-    ShowCode(3);
+    ShowCode(SceneCode::Play);
 }
 void CSceneMgr::ShowLevels() {
-    ShowCode(4);
+    ShowCode(SceneCode::Levels);
 }
 void CSceneMgr::ShowShop() {
-    ShowCode(6);
+    ShowCode(SceneCode::Catalogue);
 }
 void CSceneMgr::ShowPackage() {
-    ShowCode(7);
+    ShowCode(SceneCode::Board);
 }
 
-void CSceneMgr::ShowCode(int32_t code) {
+void CSceneMgr::ShowCode(SceneCode code) {
     if (const Route* route = FindRoute(code)) {
         Show(*route);
     }

@@ -19,13 +19,13 @@ class CSceneMgr : public CSceneCallBack, public CGDataCallBack {
 public:
     // The launch's own route carries this code; it is not an end code, so a scene that
     // ends with it changes nothing.
-    static constexpr int32_t kLaunchCode = -1;
+    static constexpr SceneCode kLaunchCode = SceneCode{-1};
 
     // One row of the end-code table: the page reported, whether the free reward is offered
     // over the new scene, and how to make the scene (null while that scene does not exist:
     // its code then changes nothing).
     struct Route {
-        int32_t code;
+        SceneCode code;
         const char* page;
         bool offersReward;
         engine::Scene* (*create)(CSceneCallBack* callback);
@@ -35,7 +35,7 @@ public:
 
     // The row for an end code, or null for a code that leads nowhere (1, 5 and any other,
     // the launch's code among them).
-    static const Route* FindRoute(int32_t code);
+    static const Route* FindRoute(SceneCode code);
     // What the launch shows: the start scene.
     static const Route& GetLaunchRoute();
     // Starts reading and decoding on worker threads what the launch scene shows at once, so
@@ -78,7 +78,7 @@ protected:
     void Show(const Route& route);
 
 private:
-    void ShowCode(int32_t code);
+    void ShowCode(SceneCode code);
 
     int64_t checkpoint_ = 0;
 };

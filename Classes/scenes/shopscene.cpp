@@ -106,7 +106,7 @@ void CShopScene::MarkCatalogueSeen() {
 
 void CShopScene::OnClose() {
     CAudio::Instance().ButtonClick();
-    ShowScene(kBoardCode, 0);
+    ShowScene(SceneCode::Board, 0);
 }
 
 bool CShopScene::OnTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {

@@ -22,7 +22,6 @@ struct PackageInfo;
 
 class CShopScene : public CBaseScene {
 public:
-    static constexpr int32_t kBoardCode = 7;
     static constexpr const char* kBackground = "bg2.jpg";
     static constexpr int kHeaderHeight = 116;
     static constexpr int kTopY = 800 - kHeaderHeight;

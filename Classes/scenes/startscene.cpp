@@ -110,7 +110,7 @@ void CStartScene::OnClose() {}
 
 void CStartScene::OnStart(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
-    ShowScene(kStartCode, 0);
+    ShowScene(SceneCode::Splash, 0);
 }
 
 void CStartScene::OnFeatured(engine::Ref* /*sender*/) {

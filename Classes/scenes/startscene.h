@@ -1,5 +1,5 @@
 // CStartScene: the first scene of a run. Besides this game's own panel with its "Play Now"
-// button (end code 0, the splash), it advertises other applications: a featured one that
+// button (SceneCode::Splash), it advertises other applications: a featured one that
 // changes every 10 seconds, and a strip of icons, four to a page, that pages by itself every
 // 10 seconds until the player swipes it. Tapping an advertised application asks the host to
 // open it in the store. The list comes from the archive "startitems.pkg": the copy the host
@@ -53,7 +53,6 @@ struct CStartLists {
 
 class CStartScene : public CBaseScene, public TimeCallback {
 public:
-    static constexpr int32_t kStartCode = 0;
     static constexpr const char* kBackground = "start_background.jpg";
     static constexpr const char* kSheet = "start_game.plist.cpt";
     static constexpr const char* kSheetTexture = "start_game.png.cpt";

@@ -53,7 +53,7 @@ bool CBaseScene::onKeyDown(engine::KeyCode code) {
     return true;
 }
 
-void CBaseScene::ShowScene(int32_t code, int32_t param) {
+void CBaseScene::ShowScene(SceneCode code, int32_t param) {
     if (ended_) {
         return;
     }
@@ -61,7 +61,7 @@ void CBaseScene::ShowScene(int32_t code, int32_t param) {
     UnRegTouch();
     menu_->SetVisible(false);
     if (callback_ != nullptr) {
-        callback_->OnSceneEnd(this, code, param);
+        callback_->OnSceneEnd(this, static_cast<int32_t>(code), param);
     }
 }
 

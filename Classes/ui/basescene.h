@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "ui/menuitemframe.h"
+#include "ui/scenecode.h"
 
 class CSceneCallBack;
 
@@ -41,9 +42,9 @@ public:
     // A released key; the back key plays the click and closes. True when the key was used.
     virtual bool onKeyDown(engine::KeyCode code);
 
-    // Ends the scene once: touch and keys off, menu hidden, the end reported. Later calls do
-    // nothing.
-    void ShowScene(int32_t code, int32_t param);
+    // Ends the scene once: touch and keys off, menu hidden, the code (which scene comes next)
+    // reported. Later calls do nothing.
+    void ShowScene(SceneCode code, int32_t param);
     // The close button's tap: the click and OnClose, unless the scene has ended.
     void CloseClick(engine::Ref* sender);
     // Stops touch and key handling for good.

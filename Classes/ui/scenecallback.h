@@ -1,8 +1,11 @@
 // CSceneCallBack: where a scene reports that it is done. Every interactive scene holds one
-// (the scene manager) and calls it once; the scene never learns which scene comes next.
+// (the scene manager) and calls it once; the scene never learns which scene comes next. The
+// code is a SceneCode's number.
 #pragma once
 
 #include <cstdint>
+
+#include "ui/scenecode.h"
 
 namespace engine {
 class Scene;

@@ -228,19 +228,19 @@ TEST_F(LevelSceneTest, AnUnlockedLevelStartsThePlaySceneWithItsNumber) {
     EXPECT_TRUE(ends_.codes.empty());
     engine_test::Tap(scene->GetLevelNode(0)->GetPosition());
     EXPECT_EQ(CGData::Instance().GetLevel(), 33);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{CLevelScene::kPlayCode});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Play});
 }
 
 TEST_F(LevelSceneTest, TheCloseButtonAndTheBackKeyLeadToTheBoard) {
     UsePackage(20);
     Show<CLevelScene>();
     engine_test::Tap(kClose);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{7});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Board});
 
     ends_.codes.clear();
     Show<CLevelScene>();
     engine_test::PressKey(engine::KeyCode::Back);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{7});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Board});
 }
 
 TEST_F(LevelSceneTest, APackageWithoutLevelsShowsNoButtons) {

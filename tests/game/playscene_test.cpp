@@ -275,7 +275,7 @@ TEST_F(PlaySceneTest, TheCountdownWarnsFromFiveSecondsAndEndsInTheTimeUpDialog) 
     EXPECT_EQ(scene->GetFoundCount(), 0);
     engine_test::Tap({640, 400 - 200 + 80});  // the dialog's "OK"
     StepSeconds(1.0f);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{4});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
     EXPECT_FALSE(std::filesystem::exists(Package().GetRecordFile()));
 }
 
@@ -310,7 +310,7 @@ TEST_F(PlaySceneTest, FiveFoundWinAndTheVictoryLeadsBackToTheLevels) {
     EXPECT_EQ(progress->GetResult(1)->best, 42);
     engine_test::Tap({640, 400 - 200 + 80});
     StepSeconds(1.0f);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{4});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
 }
 
 TEST_F(PlaySceneTest, WinningTheLastLevelWithEveryLevelDoneLeadsToTheCatalogue) {
@@ -319,12 +319,12 @@ TEST_F(PlaySceneTest, WinningTheLastLevelWithEveryLevelDoneLeadsToTheCatalogue) 
     struct Case {
         int level;
         std::vector<int> donebefore;
-        int code;
+        SceneCode code;
     };
     const Case cases[] = {
-        {3, {1, 2}, 6},
-        {3, {1}, 4},  // level 2 still open
-        {2, {1}, 4},  // not the last level
+        {3, {1, 2}, SceneCode::Catalogue},
+        {3, {1}, SceneCode::Levels},  // level 2 still open
+        {2, {1}, SceneCode::Levels},  // not the last level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -340,7 +340,7 @@ TEST_F(PlaySceneTest, WinningTheLastLevelWithEveryLevelDoneLeadsToTheCatalogue) 
         engine_test::Tap(ToolAt(3));  // pass level
         ASSERT_NE(FindChild<Victory>(scene), nullptr);
         scene->OnWinDialogEnd(nullptr, 1);
-        EXPECT_EQ(ends_.codes, std::vector<int32_t>{c.code});
+        EXPECT_EQ(ends_.codes, std::vector<SceneCode>{c.code});
         CGStorageData::Instance().gameData.passLevel = 1;
     }
 }
@@ -466,7 +466,7 @@ TEST_F(PlaySceneTest, LeavingByTheCloseButtonOrTheBackKeyRecordsNothing) {
             engine_test::Tap(kClose);
         }
         EXPECT_EQ(Clicks() - clicks, 1);
-        EXPECT_EQ(ends_.codes, std::vector<int32_t>{4});
+        EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
         EXPECT_FALSE(std::filesystem::exists(Package().GetRecordFile()));
         EXPECT_FALSE(SaveWritten());
     }
@@ -515,7 +515,7 @@ TEST_F(PlaySceneTest, ALevelThatCannotBeSetUpOffersOnlyTheWayOut) {
         engine_test::Tap(OnRight({250, 250}));
         EXPECT_EQ(Fails(), 0);
         engine_test::Tap(kClose);
-        EXPECT_EQ(ends_.codes, std::vector<int32_t>{4});
+        EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
     }
 }
 

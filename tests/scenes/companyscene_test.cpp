@@ -54,7 +54,7 @@ TEST_F(CompanySceneTest, FadesTheLogoInOnWhiteThenEndsOnceForTheMainMenu) {
     EXPECT_TRUE(ends_.codes.empty());
     StepSeconds(0.2f);
     EXPECT_EQ(logo->GetOpacity(), 255);
-    ASSERT_EQ(ends_.codes, std::vector<int32_t>{2});
+    ASSERT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::MainMenu});
     EXPECT_EQ(ends_.scenes[0], scene);
     Step(30);
     EXPECT_EQ(ends_.codes.size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(CompanySceneTest, WithoutALogoEndsOnTheFirstFrameAndStillStartsTheMusic) 
     // The test's own resources come first: a damaged logo shadows the build's.
     duo_test::WriteBytes(files_.Resources() + "company.png.cpt", {1, 2, 3});
     CCompanyScene* scene = Show<CCompanyScene>();
-    ASSERT_EQ(ends_.codes, std::vector<int32_t>{2});
+    ASSERT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::MainMenu});
     EXPECT_EQ(scene->GetChildrenCount(), 2u);  // the backdrop and the line, no bar
     ExpectMusicStarted();
     Step(5);

@@ -127,7 +127,7 @@ TEST_F(MainSceneTest, TheButtonsPlayHelpAndLeaderboard) {
     EXPECT_EQ(alerts_.Texts("@openurl@"), std::vector<std::string>{CMainScene::HelpUrl()});
     EXPECT_TRUE(ends_.codes.empty());
     engine_test::Tap(kPlay);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{7});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Board});
     // The ended scene hides its menu: a second tap leads nowhere.
     engine_test::Tap(kPlay);
     EXPECT_EQ(ends_.codes.size(), 1u);

@@ -243,7 +243,7 @@ TEST_F(PackageSceneTest, AMoveUnder20UnitsOnEachAxisIsATapOnTheTileUnderItsStart
         ends_.codes.clear();
         ShowBoard();
         Swipe(CPackageScene::TilePosition(1), c.dx, c.dy);
-        EXPECT_EQ(ends_.codes, c.tap ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+        EXPECT_EQ(ends_.codes, c.tap ? std::vector<SceneCode>{SceneCode::Levels} : std::vector<SceneCode>{});
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(PackageSceneTest, TheCatalogueEntryEndsWithCode6AndSetsNoPackage) {
     CGData::Instance().SetLevel(9);
     ShowBoard();
     engine_test::Tap(CPackageScene::TilePosition(0));
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{6});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Catalogue});
     EXPECT_EQ(CGData::Instance().GetPackage().name, "Before");
     EXPECT_EQ(CGData::Instance().GetLevel(), 9);
     EXPECT_TRUE(alerts_.Texts(command::kAnalyticsEventTitle).empty());
@@ -268,7 +268,7 @@ TEST_F(PackageSceneTest, APackageTileMakesItCurrentWithLevel1AndOpensItsLevels) 
     Swipe({700, 300}, 0, 100);
     ASSERT_EQ(BoardY(scene), 0.0f);
     engine_test::Tap(CPackageScene::TilePosition(2));
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{4});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
     const PackageInfo current = CGData::Instance().GetPackage();
     EXPECT_EQ(current.name, "Pack_2");
     EXPECT_EQ(current.levels.size(), 3u);
@@ -344,11 +344,11 @@ TEST_F(PackageSceneTest, TheCatalogueEntryIsTaggedNewOnlyWhileTheCatalogueIsNewe
 TEST_F(PackageSceneTest, TheCloseButtonAndTheBackKeyLeadToTheMainMenu) {
     ShowBoard();
     engine_test::Tap(CPackageScene::kCloseAt);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{2});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::MainMenu});
     ends_.codes.clear();
     ShowBoard();
     engine_test::PressKey(engine::KeyCode::Back);
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{2});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::MainMenu});
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ TEST_F(SceneMgrTest, PlayTimeStopsAtTheLargestCount) {
 }
 
 struct RouteCase {
-    int32_t code;
+    SceneCode code;
+    int32_t number;  // what a scene's end carries: fixed
     const char* page;
     bool offersReward;
 };
@@ -126,18 +127,20 @@ struct RouteCase {
 TEST(SceneRoutesTest, MatchTheEndCodeTable) {
     const std::vector<RouteCase> table = {
         // 4 and 6 report one page: the catalogue shares the level selection's.
-        {0, "company", false}, {2, "main", true},  {3, "play", true},
-        {4, "level", true},    {6, "level", true}, {7, "package", true},
+        {SceneCode::Splash, 0, "company", false}, {SceneCode::MainMenu, 2, "main", true},
+        {SceneCode::Play, 3, "play", true},       {SceneCode::Levels, 4, "level", true},
+        {SceneCode::Catalogue, 6, "level", true}, {SceneCode::Board, 7, "package", true},
     };
     for (const RouteCase& c : table) {
+        EXPECT_EQ(static_cast<int32_t>(c.code), c.number);
         const CSceneMgr::Route* route = CSceneMgr::FindRoute(c.code);
-        ASSERT_NE(route, nullptr) << c.code;
-        EXPECT_STREQ(route->page, c.page) << c.code;
-        EXPECT_EQ(route->offersReward, c.offersReward) << c.code;
+        ASSERT_NE(route, nullptr) << c.number;
+        EXPECT_STREQ(route->page, c.page) << c.number;
+        EXPECT_EQ(route->offersReward, c.offersReward) << c.number;
     }
     // The launch has its own route, outside the table: no scene can end with it.
-    for (int32_t code : {CSceneMgr::kLaunchCode, 1, 5, 8, -2, 99}) {
-        EXPECT_EQ(CSceneMgr::FindRoute(code), nullptr) << code;
+    for (int32_t code : {static_cast<int32_t>(CSceneMgr::kLaunchCode), 1, 5, 8, -2, 99}) {
+        EXPECT_EQ(CSceneMgr::FindRoute(SceneCode{code}), nullptr) << code;
     }
     const CSceneMgr::Route& launch = CSceneMgr::GetLaunchRoute();
     EXPECT_STREQ(launch.page, "start");
@@ -155,14 +158,14 @@ TEST_F(SceneMgrTest, RunShowsTheStartScene) {
 
 TEST_F(SceneMgrTest, ShowingARouteReportsItsPageAndRunsTheScene) {
     TestSceneMgr manager;
-    manager.Show({42, "test", false, &MakeCounting});
+    manager.Show({SceneCode{42}, "test", false, &MakeCounting});
     Step();
     auto* first = dynamic_cast<CountingScene*>(manager.GetCurScene());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Pages(), std::vector<std::string>{"test"});
 
     // The shown scene reports to the manager; a second route replaces it at the next frame.
-    manager.Show({43, "again", false, &MakeCounting});
+    manager.Show({SceneCode{43}, "again", false, &MakeCounting});
     EXPECT_EQ(manager.GetCurScene(), first);
     Step();
     EXPECT_NE(manager.GetCurScene(), first);
@@ -173,12 +176,12 @@ TEST_F(SceneMgrTest, ShowingARouteReportsItsPageAndRunsTheScene) {
 TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
     TestSceneMgr manager;
     for (int32_t code : {0, 2, 3, 4, 6, 7}) {
-        const CSceneMgr::Route* route = CSceneMgr::FindRoute(code);
+        const CSceneMgr::Route* route = CSceneMgr::FindRoute(SceneCode{code});
         if (route->create == nullptr) {
             continue;
         }
         SCOPED_TRACE(code);
-        manager.Show({42, "test", false, &MakeCounting});
+        manager.Show({SceneCode{42}, "test", false, &MakeCounting});
         Step();
         engine::Scene* ended = manager.GetCurScene();
         alerts_.alerts.clear();
@@ -191,15 +194,16 @@ TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
 
 TEST_F(SceneMgrTest, CodesWithoutASceneLeaveTheEndedSceneOnScreen) {
     TestSceneMgr manager;
-    std::vector<int32_t> codes = {CSceneMgr::kLaunchCode, 1, 5, 8, 99, -3};
+    std::vector<SceneCode> codes = {CSceneMgr::kLaunchCode, SceneCode{1}, SceneCode{5},
+                                    SceneCode{8}, SceneCode{99}, SceneCode{-3}};
     for (int32_t code : {0, 2, 3, 4, 6, 7}) {
-        if (CSceneMgr::FindRoute(code)->create == nullptr) {
-            codes.push_back(code);  // its scene has not joined the game yet
+        if (CSceneMgr::FindRoute(SceneCode{code})->create == nullptr) {
+            codes.push_back(SceneCode{code});  // its scene has not joined the game yet
         }
     }
-    for (int32_t code : codes) {
-        SCOPED_TRACE(code);
-        manager.Show({42, "test", false, &MakeCounting});
+    for (SceneCode code : codes) {
+        SCOPED_TRACE(static_cast<int32_t>(code));
+        manager.Show({SceneCode{42}, "test", false, &MakeCounting});
         Step();
         auto* scene = dynamic_cast<CountingScene*>(manager.GetCurScene());
         ASSERT_NE(scene, nullptr);

@@ -115,7 +115,7 @@ TEST_F(ShopSceneTest, ShowsTheXpAndMarksTheCatalogueSeenAndClosesToTheBoard) {
     EXPECT_EQ(CGStorageData::Instance().statistics.seenCatalogueVersion, 5);
 
     engine_test::PressKey(engine::KeyCode::Back);
-    EXPECT_EQ(ends_.codes, (std::vector<int32_t>{7}));
+    EXPECT_EQ(ends_.codes, (std::vector<SceneCode>{SceneCode::Board}));
 }
 
 TEST_F(ShopSceneTest, EachStateShowsItsButton) {

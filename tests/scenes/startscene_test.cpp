@@ -328,7 +328,7 @@ TEST_F(StartSceneTest, TheFeaturedApplicationOpensAndChangesEveryTick) {
 TEST_F(StartSceneTest, PlayNowEndsTheSceneForTheSplash) {
     Show<CStartScene>();
     engine_test::Tap({22 + 390, 409 + 70});
-    EXPECT_EQ(ends_.codes, std::vector<int32_t>{0});
+    EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Splash});
 }
 
 TEST_F(StartSceneTest, TheNewerListIsAskedForOncePerRun) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@
 #include "support/engine_fixture.h"
 #include "support/game_files.h"
 
+// A failed expectation shows the code's number rather than its bytes.
+inline void PrintTo(SceneCode code, std::ostream* out) {
+    *out << "SceneCode " << static_cast<int32_t>(code);
+}
+
 namespace scenes_test {
 
 // Stands in for the scene manager: records every end a scene reports.
@@ -28,10 +34,10 @@ public:
     virtual ~EndLog() = default;
     void OnSceneEnd(engine::Scene* scene, int32_t code, int32_t /*param*/) override {
         scenes.push_back(scene);
-        codes.push_back(code);
+        codes.push_back(static_cast<SceneCode>(code));
     }
     std::vector<engine::Scene*> scenes;
-    std::vector<int32_t> codes;
+    std::vector<SceneCode> codes;
 };
 
 class SceneFixture : public engine_test::EngineFixture {

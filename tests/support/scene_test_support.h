@@ -33,10 +33,10 @@ public:
     std::vector<End> ends;
 };
 
-// Closes with code 9, like a scene whose close button leads back somewhere.
+// Closes with code 9, which no route has: under the manager, closing it changes nothing.
 class CountingScene : public CBaseScene {
 public:
-    static constexpr int32_t kCloseCode = 9;
+    static constexpr SceneCode kCloseCode = SceneCode{9};
 
     CountingScene(CSceneCallBack* callback, bool aspectFix = false, bool touchEnabled = true)
         : CBaseScene(callback, "bg1.jpg", true, touchEnabled, aspectFix) {}

@@ -44,7 +44,7 @@ TEST_F(BaseSceneTest, TappingCloseEndsTheSceneOnce) {
     EXPECT_EQ(scene->closes, 1);
     EXPECT_EQ(Clicks(), 1);
     ASSERT_EQ(recorder_.ends.size(), 1u);
-    EXPECT_EQ(recorder_.ends[0], (End{scene, CountingScene::kCloseCode, 0}));
+    EXPECT_EQ(recorder_.ends[0], (End{scene, 9, 0}));  // CountingScene::kCloseCode
     EXPECT_TRUE(scene->IsEnded());
     EXPECT_FALSE(scene->GetMenu()->IsVisible());
 
@@ -58,10 +58,10 @@ TEST_F(BaseSceneTest, TappingCloseEndsTheSceneOnce) {
 
 TEST_F(BaseSceneTest, ShowSceneReportsOnce) {
     CountingScene* scene = ShowCounting();
-    scene->ShowScene(4, 17);
-    scene->ShowScene(6, 0);
+    scene->ShowScene(SceneCode::Levels, 17);
+    scene->ShowScene(SceneCode::Catalogue, 0);
     ASSERT_EQ(recorder_.ends.size(), 1u);
-    EXPECT_EQ(recorder_.ends[0], (End{scene, 4, 17}));
+    EXPECT_EQ(recorder_.ends[0], (End{scene, 4, 17}));  // the code's number goes to the callback
     // A close click after the end does nothing, not even the click.
     scene->CloseClick(nullptr);
     EXPECT_EQ(scene->closes, 0);
@@ -83,7 +83,7 @@ TEST_F(BaseSceneTest, BackKeyClosesAndOtherKeysDoNot) {
 
 TEST_F(BaseSceneTest, BackKeyOnAnEndedSceneReachesNothing) {
     CountingScene* scene = ShowCounting();
-    scene->ShowScene(2, 0);
+    scene->ShowScene(SceneCode::MainMenu, 0);
     scene->keys.clear();
     engine_test::PressKey(KeyCode::Back);
     EXPECT_TRUE(scene->keys.empty());
@@ -103,7 +103,7 @@ TEST_F(BaseSceneTest, TouchesReachTheHandlersUntilTheSceneEnds) {
     EXPECT_EQ(scene->began, 1);
     engine_test::TouchCancel(kClose);
 
-    scene->ShowScene(2, 0);
+    scene->ShowScene(SceneCode::MainMenu, 0);
     engine_test::Tap(kEmpty);
     EXPECT_EQ(scene->began, 1);
 }
