@@ -243,7 +243,8 @@ TEST_F(PackageSceneTest, AMoveUnder20UnitsOnEachAxisIsATapOnTheTileUnderItsStart
         ends_.codes.clear();
         ShowBoard();
         Swipe(CPackageScene::TilePosition(1), c.dx, c.dy);
-        EXPECT_EQ(ends_.codes, c.tap ? std::vector<SceneCode>{SceneCode::Levels} : std::vector<SceneCode>{});
+        EXPECT_EQ(ends_.codes,
+                  c.tap ? std::vector<SceneCode>{SceneCode::Levels} : std::vector<SceneCode>{});
     }
 }
 

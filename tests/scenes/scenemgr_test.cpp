@@ -194,8 +194,8 @@ TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
 
 TEST_F(SceneMgrTest, CodesWithoutASceneLeaveTheEndedSceneOnScreen) {
     TestSceneMgr manager;
-    std::vector<SceneCode> codes = {CSceneMgr::kLaunchCode, SceneCode{1}, SceneCode{5},
-                                    SceneCode{8}, SceneCode{99}, SceneCode{-3}};
+    std::vector<SceneCode> codes = {CSceneMgr::kLaunchCode, SceneCode{1},  SceneCode{5},
+                                    SceneCode{8},           SceneCode{99}, SceneCode{-3}};
     for (int32_t code : {0, 2, 3, 4, 6, 7}) {
         if (CSceneMgr::FindRoute(SceneCode{code})->create == nullptr) {
             codes.push_back(SceneCode{code});  // its scene has not joined the game yet
