@@ -1,84 +1,65 @@
 #include "catalogueserver.h"
 
-#include <fcntl.h>
-#include <httplib.h>
+#include <netdb.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <charconv>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 
-#include "content/packageinfo.h"
+#include "serverloop.h"
 
 namespace catalogue {
 
 namespace {
 
-// The published folder holds small files; anything far larger is not one of them.
-constexpr off_t kLargestFile = off_t{1} << 30;
-constexpr size_t kChunk = 64 * 1024;
-// A throttled answer goes out in this many pieces a second.
-constexpr long kPiecesPerSecond = 20;
+// Files up to this size are answered from memory (the package list, the more-games list,
+// the help page), while all of them fit in the budget; larger ones are sent from the file.
+constexpr size_t kKeptFileLimit = size_t{1} << 20;
+constexpr size_t kKeptBudget = size_t{64} << 20;
+constexpr int kBacklog = 4096;
 
-bool IsNumber(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, value);
-    return !text.empty() && r.ec == std::errc() && r.ptr == end;
-}
-
-// The query every request of the game carries.
-bool HasCommonQuery(const httplib::Request& request) {
-    for (const char* key : {"app", "os", "type"}) {
-        if (request.get_param_value(key).empty()) {
-            return false;
+// A listening socket on the first address of host that takes it.
+UniqueFd ListenOn(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        return UniqueFd();
+    }
+    UniqueFd listener;
+    for (const addrinfo* a = found; a != nullptr && !listener; a = a->ai_next) {
+        UniqueFd sock(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                               a->ai_protocol));
+        // Only a port left waiting by an earlier run is reused: not SO_REUSEPORT, which
+        // would let a second server share a port in use without a word.
+        const int yes = 1;
+        if (sock && ::setsockopt(sock.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+            ::bind(sock.Get(), a->ai_addr, a->ai_addrlen) == 0 &&
+            ::listen(sock.Get(), kBacklog) == 0) {
+            listener = std::move(sock);
         }
     }
-    if (!IsNumber(request.get_param_value("scale"))) {
-        return false;
-    }
-    return !request.has_param("version") || IsNumber(request.get_param_value("version"));
+    ::freeaddrinfo(found);
+    return listener;
 }
 
-void Refuse(httplib::Response& response, int status, const std::string& why) {
-    response.status = status;
-    response.set_content(why + "\n", "text/plain; charset=utf-8");
-}
-
-// The whole file, read through a descriptor that refuses a link in the last place and
-// anything but a regular file; null when there is none.
-std::shared_ptr<std::string> ReadPublished(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
+int BoundPort(int fd) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
     }
-    struct stat st;
-    std::shared_ptr<std::string> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestFile) {
-        bytes = std::make_shared<std::string>(static_cast<size_t>(st.st_size), '\0');
-        size_t have = 0;
-        while (have < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + have, bytes->size() - have);
-            if (n <= 0) {
-                bytes.reset();
-                break;
-            }
-            have += static_cast<size_t>(n);
-        }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
     }
-    ::close(fd);
-    return bytes;
+    return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
 }
 
 }  // namespace
 
-CatalogueServer::CatalogueServer(ServerOptions options)
-    : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {}
+CatalogueServer::CatalogueServer(ServerOptions options) : options_(std::move(options)) {}
 
 CatalogueServer::~CatalogueServer() = default;
 
@@ -89,19 +70,13 @@ bool CatalogueServer::Bind(std::string& error) {
         error = "the root " + options_.root + " is not a folder";
         return false;
     }
-    root_ = root.string();
-    AddRoutes();
-    // httplib's default lets a second server share a port silently (SO_REUSEPORT); a port in
-    // use must be refused, so only a port left waiting by an earlier run is reused.
-    server_->set_socket_options([](int sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    if (options_.port == 0) {
-        port_ = server_->bind_to_any_port(options_.host);
-    } else if (server_->bind_to_port(options_.host, options_.port)) {
-        port_ = options_.port;
-    }
+    files_ = std::make_unique<PublishedFiles>(root.string(), kKeptFileLimit, kKeptBudget);
+    context_.appDir = options_.appDir;
+    context_.throttle = options_.throttle;
+    context_.timeoutMs = options_.timeout * 1000L;
+    context_.files = files_.get();
+    listener_ = ListenOn(options_.host, options_.port);
+    port_ = listener_ ? BoundPort(listener_.Get()) : 0;
     if (port_ <= 0) {
         error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
                 " (is the port taken?)";
@@ -111,75 +86,32 @@ bool CatalogueServer::Bind(std::string& error) {
 }
 
 bool CatalogueServer::Serve() {
-    return server_->listen_after_bind();
+    {
+        std::lock_guard lock(loopsMutex_);
+        if (stopping_) {
+            return true;
+        }
+        for (int i = AllowedCpus(); i > 0; --i) {
+            loops_.push_back(std::make_unique<ServerLoop>(listener_.Get(), context_));
+            if (!loops_.back()->IsReady()) {
+                return false;
+            }
+        }
+    }
+    std::vector<std::jthread> others;
+    for (size_t i = 1; i < loops_.size(); ++i) {
+        others.emplace_back([this, i] { loops_[i]->Run(stopping_); });
+    }
+    loops_.front()->Run(stopping_);
+    return true;
 }
 
 void CatalogueServer::Stop() {
     stopping_ = true;
-    server_->stop();
-}
-
-void CatalogueServer::AddRoutes() {
-    const std::string app = options_.appDir.empty() ? "" : "/" + options_.appDir;
-    server_->Get(app + "/list.php", [this](const httplib::Request& q, httplib::Response& r) {
-        SendFile(q, r, "info.zip", "application/zip");
-    });
-    server_->Get(app + "/file.php", [this](const httplib::Request& q, httplib::Response& r) {
-        const std::string name = q.get_param_value("name");
-        if (!PackageInfo::IsSafeName(name)) {
-            Refuse(r, 400, "name= must be a package name");
-            return;
-        }
-        SendFile(q, r, name + ".zip", "application/zip");
-    });
-    server_->Get("/more/start.php", [this](const httplib::Request& q, httplib::Response& r) {
-        SendFile(q, r, "more.zip", "application/zip");
-    });
-    server_->Get("/faq.php", [this](const httplib::Request& q, httplib::Response& r) {
-        SendFile(q, r, "faq.html", "text/html; charset=utf-8");
-    });
-    server_->set_error_handler([](const httplib::Request&, httplib::Response& r) {
-        if (r.body.empty()) {
-            Refuse(r, r.status, r.status == 404 ? "not found" : "bad request");
-        }
-    });
-    server_->set_logger([](const httplib::Request& q, const httplib::Response& r) {
-        const std::string length = r.get_header_value("Content-Length");
-        std::printf("%s %s %s %d %s\n", q.remote_addr.c_str(), q.method.c_str(), q.target.c_str(),
-                    r.status, length.empty() ? "0" : length.c_str());
-        std::fflush(stdout);
-    });
-}
-
-void CatalogueServer::SendFile(const httplib::Request& request, httplib::Response& response,
-                               const std::string& name, const char* type) {
-    if (!HasCommonQuery(request)) {
-        Refuse(response, 400, "the query needs app=, scale=, os= and type=");
-        return;
+    std::lock_guard lock(loopsMutex_);
+    for (const auto& loop : loops_) {
+        loop->Wake();
     }
-    const std::shared_ptr<std::string> bytes = ReadPublished(root_ + "/" + name);
-    if (!bytes) {
-        Refuse(response, 404, name + " is not published");
-        return;
-    }
-    const long rate = options_.throttle;
-    const size_t piece =
-        rate > 0 ? static_cast<size_t>(std::max(1L, rate / kPiecesPerSecond)) : kChunk;
-    response.set_content_provider(
-        bytes->size(), type,
-        [this, bytes, rate, piece](size_t offset, size_t length, httplib::DataSink& sink) {
-            const size_t n = std::min(piece, length);
-            if (rate > 0) {
-                // Sleeps in short slices, so that stopping the server is not held up.
-                auto left = std::chrono::microseconds(static_cast<long>(n) * 1000000L / rate);
-                while (left.count() > 0 && !stopping_) {
-                    const auto slice = std::min(left, std::chrono::microseconds(100000));
-                    std::this_thread::sleep_for(slice);
-                    left -= slice;
-                }
-            }
-            return !stopping_ && sink.write(bytes->data() + offset, n);
-        });
 }
 
 }  // namespace catalogue

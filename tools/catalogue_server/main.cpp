@@ -3,6 +3,7 @@
 // server, so no work happens inside a signal handler.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,16 @@ namespace {
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "duo-catalogue-server: %s\n", message.c_str());
     return code;
+}
+
+// Each kept connection takes a descriptor, and a large answer a second one: the soft limit
+// (often 1024) is raised to what the system allows this process.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 bool IsLoopback(const std::string& host) {
@@ -44,6 +55,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client that goes away mid-answer is an error return of the write, not a signal.
+    signal(SIGPIPE, SIG_IGN);
+    RaiseDescriptorLimit();
 
     catalogue::CatalogueServer server(options);
     if (!server.Bind(error)) {

@@ -67,6 +67,9 @@ std::string ServerUsage() {
            ")\n"
            "  --throttle BYTES     send every answer at this many bytes per second, so\n"
            "                       a download's progress can be watched (default: full speed)\n"
+           "  --timeout SECONDS    how long a request's head may take to arrive, a kept\n"
+           "                       connection may wait for its next request, and an answer\n"
+           "                       may wait for a client that stopped reading (default: 10)\n"
            "\n"
            "One line per request goes to standard output. Stop the server with Ctrl+C.\n";
 }
@@ -79,7 +82,8 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         const std::string& arg = args[i];
         std::string value;
         const bool takesValue = arg == "--root" || arg == "--host" || arg == "--port" ||
-                                arg == "--app-dir" || arg == "--throttle";
+                                arg == "--app-dir" || arg == "--throttle" ||
+                                arg == "--timeout";
         if (takesValue) {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
@@ -116,6 +120,12 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
                 return false;
             }
             options.throttle = number;
+        } else if (arg == "--timeout") {
+            if (!ToNumber(value, 1, 3600, number)) {
+                error = "--timeout wants seconds from 1 to 3600, not '" + value + "'";
+                return false;
+            }
+            options.timeout = number;
         } else {
             error = "unknown option '" + arg + "' (see duo-catalogue-server --help)";
             return false;

@@ -14,6 +14,7 @@ struct ServerOptions {
     int port = 0;        // set to the build's port by the parser
     std::string appDir;  // the game's folder on the server, such as "duoscope"
     long throttle = 0;   // bytes per second for every answer; 0: full speed
+    long timeout = 10;   // seconds: for a request's head, an idle connection, a stalled answer
 };
 
 std::string ServerUsage();
