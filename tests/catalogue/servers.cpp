@@ -122,4 +122,32 @@ std::string NginxServer::Errors() const {
     return ReadLog(work_ + "/error.log") + ReadLog(work_ + "/nginx.out");
 }
 
+std::string ServerKindName(const ::testing::TestParamInfo<ServerKind>& info) {
+    return info.param == ServerKind::Nginx ? "Nginx" : "CatalogueServer";
+}
+
+EitherServer::EitherServer(ServerKind kind, const PublishedCopy& copy,
+                           const std::vector<std::string>& extra)
+    : log_(copy.Dir() / "server.log") {
+    if (kind == ServerKind::CatalogueServer) {
+        ours_ = std::make_unique<CatalogueServer>(copy.Root(), log_, extra);
+    } else if (NginxServer::Available()) {
+        nginx_ = std::make_unique<NginxServer>(copy.Root(), copy.Dir().Path());
+    } else {
+        missing_ = true;
+    }
+}
+
+bool EitherServer::IsUp() const {
+    return ours_ ? ours_->IsUp() : nginx_ && nginx_->IsUp();
+}
+
+int EitherServer::Port() const {
+    return ours_ ? ours_->Port() : nginx_ ? nginx_->Port() : 0;
+}
+
+std::string EitherServer::Problem() const {
+    return ours_ ? ReadLog(log_) : nginx_ ? nginx_->Errors() : NginxServer::kMissing;
+}
+
 }  // namespace duo_test

@@ -4,7 +4,11 @@
 // change (publish a newer package, plant a link) without touching the build's.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "childprocess.h"
 #include "support/temp_dir.h"
@@ -68,6 +72,29 @@ private:
     ChildProcess process_;
     int port_ = 0;
     bool up_ = false;
+};
+
+// The two servers, for tests asked of both.
+enum class ServerKind { CatalogueServer, Nginx };
+std::string ServerKindName(const ::testing::TestParamInfo<ServerKind>& info);
+
+// One of the two on a published copy; duo-catalogue-server with the extra arguments.
+class EitherServer {
+public:
+    EitherServer(ServerKind kind, const PublishedCopy& copy,
+                 const std::vector<std::string>& extra = {});
+    // nginx was asked for and is not installed: the test skips.
+    bool Missing() const { return missing_; }
+    bool IsUp() const;
+    int Port() const;
+    // What the server said, for the message of a failed start.
+    std::string Problem() const;
+
+private:
+    bool missing_ = false;
+    std::string log_;
+    std::unique_ptr<CatalogueServer> ours_;
+    std::unique_ptr<NginxServer> nginx_;
 };
 
 // The game's common query, as any request of it carries.
