@@ -28,7 +28,9 @@ constexpr int64_t kLingerMs = 2000;
 constexpr size_t kLingerBytes = 1 << 20;
 // A throttled answer goes out in this many pieces a second.
 constexpr long kPiecesPerSecond = 20;
-constexpr size_t kSendfileChunk = 1 << 20;
+// Bytes of answers sent for one connection before the loop turns to the others (a client
+// that reads as fast as the server writes would otherwise have the loop to itself).
+constexpr uint64_t kBytesPerTurn = 2 << 20;
 
 const char* Reason(int status) {
     switch (status) {
@@ -223,16 +225,22 @@ void Connection::EndHead() {
 }
 
 Connection::Step Connection::Send() {
-    for (;;) {
+    for (uint64_t turn = 0;;) {
         const size_t headLeft = head_.size() - headSent_;
         if (headLeft == 0 && bodyLeft_ == 0) {
             return Step::Progress;
         }
-        uint64_t want = bodyLeft_;
+        if (turn >= kBytesPerTurn) {
+            wakeAt_ = clock_.ms;
+            return Step::Wait;
+        }
+        uint64_t want = std::min(bodyLeft_, kBytesPerTurn - turn);
         if (headLeft == 0 && !TakeAllowance(want)) {
             return Step::Wait;
         }
+        const uint64_t before = bodyLeft_;
         const Step step = SendSome(headLeft, want);
+        turn += before - bodyLeft_;
         if (step != Step::Progress) {
             return step;
         }
@@ -276,7 +284,7 @@ Connection::Step Connection::SendSome(size_t headLeft, uint64_t want) {
         n = ::send(fd, version_->bytes.data() + bodyAt_, want, MSG_NOSIGNAL);
     } else {
         off_t offset = static_cast<off_t>(bodyAt_);
-        n = ::sendfile(fd, file_.Get(), &offset, std::min<uint64_t>(want, kSendfileChunk));
+        n = ::sendfile(fd, file_.Get(), &offset, want);
         if (n == 0) {
             return Step::Close;  // the file is shorter than when it was opened
         }
