@@ -25,7 +25,7 @@ if ! command -v wrk >/dev/null 2>&1; then
     echo "servers: installing wrk"
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq wrk
+    { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq wrk; } >/dev/null
 fi
 
 tmp=$(mktemp -d)

@@ -29,8 +29,10 @@ constexpr size_t kLingerBytes = 1 << 20;
 // A throttled answer goes out in this many pieces a second.
 constexpr long kPiecesPerSecond = 20;
 // Bytes of answers sent for one connection before the loop turns to the others (a client
-// that reads as fast as the server writes would otherwise have the loop to itself).
-constexpr uint64_t kBytesPerTurn = 2 << 20;
+// that reads as fast as the server writes would otherwise have the loop to itself). Of
+// 256 KiB, 512 KiB, 1 and 2 MiB, the smallest gave the archive's p99 under 100 clients
+// nearest nginx's, with no fewer requests a second.
+constexpr uint64_t kBytesPerTurn = 256 << 10;
 
 const char* Reason(int status) {
     switch (status) {
