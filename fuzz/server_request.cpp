@@ -22,8 +22,8 @@ void Check(bool condition) {
 }
 
 bool Inside(std::string_view part, std::string_view whole) {
-    return part.empty() ||
-           (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+    return part.empty() || (part.data() >= whole.data() &&
+                            part.data() + part.size() <= whole.data() + whole.size());
 }
 
 void CheckRange(const catalogue::RangeChoice& range, uint64_t size) {
@@ -40,7 +40,8 @@ void CheckAnswer(const catalogue::HttpRequest& request, uint64_t size) {
             Check(answer.first == 0 && answer.length == size);
             break;
         case 206:
-            Check(answer.length >= 1 && answer.first < size && answer.length <= size - answer.first);
+            Check(answer.length >= 1 && answer.first < size &&
+                  answer.length <= size - answer.first);
             break;
         case 304:
         case 416:
@@ -78,8 +79,8 @@ void CheckDate(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const uint64_t fileSize : {uint64_t{0}, uint64_t{1}, uint64_t{1488}, uint64_t{2437397},
-                                    uint64_t{1} << 62}) {
+    for (const uint64_t fileSize :
+         {uint64_t{0}, uint64_t{1}, uint64_t{1488}, uint64_t{2437397}, uint64_t{1} << 62}) {
         CheckRange(catalogue::ChooseRange(bytes, fileSize), fileSize);
     }
     catalogue::HttpRequest request;
@@ -94,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(head.consumed <= size && head.consumed <= catalogue::kMaxRequestHead);
     const std::string_view taken = bytes.substr(0, head.consumed);
-    for (const std::string_view part : {request.method, request.target, request.path,
-                                        request.query, request.range, request.ifNoneMatch,
-                                        request.ifModifiedSince, request.ifRange}) {
+    for (const std::string_view part :
+         {request.method, request.target, request.path, request.query, request.range,
+          request.ifNoneMatch, request.ifModifiedSince, request.ifRange}) {
         Check(Inside(part, taken));
     }
     Check(!request.target.empty() && request.target.front() == '/');

@@ -101,14 +101,14 @@ std::vector<RangeCase> RangeCases(uint64_t size) {
         {"a last byte far past the end", "bytes=0-999999999999", 206, 0, size},
         {"a suffix longer than the file", "bytes=-" + std::to_string(size + 1), 206, 0, size},
         {"a range starting at the end", "bytes=" + n + "-", 416, 0, 0},
-        {"a range past the end", "bytes=" + std::to_string(size + 3000) + "-" +
-                                     std::to_string(size + 4000), 416, 0, 0},
+        {"a range past the end",
+         "bytes=" + std::to_string(size + 3000) + "-" + std::to_string(size + 4000), 416, 0, 0},
         {"an empty suffix", "bytes=-0", 416, 0, 0},
         {"a last byte before the first", "bytes=10-5", 416, 0, 0},
         {"no numbers", "bytes=abc", 416, 0, 0},
         {"a number past 64 bits", "bytes=0-18446744073709551616", 416, 0, 0},
-        {"one part inside and one past the end",
-         "bytes=0-1," + std::to_string(size + 10) + "-", 206, 0, 2},
+        {"one part inside and one past the end", "bytes=0-1," + std::to_string(size + 10) + "-",
+         206, 0, 2},
         {"another unit", "items=0-3", 200, 0, size},
         {"no range in it", "bytes=", 200, 0, size},
     };
@@ -118,15 +118,16 @@ std::vector<RangeCase> RangeCases(uint64_t size) {
 TEST_P(ServersTest, RangesAreClampedToTheFile) {
     for (const char* name : {"faq.html", "Kitchen_Shelf.zip"}) {
         const std::string bytes = FileBytes(copy_ / name);
-        const std::string target = name == std::string("faq.html") ? kHelp
-                                                                    : PackageTarget("Kitchen_Shelf");
+        const std::string target =
+            name == std::string("faq.html") ? kHelp : PackageTarget("Kitchen_Shelf");
         for (const RangeCase& c : RangeCases(bytes.size())) {
             SCOPED_TRACE(std::string(name) + ", " + c.what + ": " + c.header);
             const RawAnswer answer = Ask(Request(target, {"Range: " + c.header}));
             EXPECT_EQ(answer.status, c.status);
             EXPECT_LE(answer.body.size(), bytes.size());
             if (c.status == 416) {
-                EXPECT_EQ(answer.Header("content-range"), "bytes */" + std::to_string(bytes.size()));
+                EXPECT_EQ(answer.Header("content-range"),
+                          "bytes */" + std::to_string(bytes.size()));
                 continue;
             }
             EXPECT_TRUE(answer.body == bytes.substr(c.first, c.length))
@@ -228,7 +229,7 @@ TEST_P(ServersTest, AFileReplacedWhileSentIsNeverSentMixed) {
     // answer is the new one.
     const std::string help = FileBytes(copy_ / "faq.html");
     EXPECT_TRUE(Ask(Request(kHelp)).body == help);
-    struct stat old{};
+    struct stat old {};
     ASSERT_EQ(::stat((copy_ / "faq.html").c_str(), &old), 0);
     const std::string changed = Pattern(help.size(), 'c');
     Replace(copy_ / "faq.html", changed);

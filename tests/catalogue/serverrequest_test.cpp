@@ -17,9 +17,9 @@ struct HeadCase {
     const char* what;
     std::string bytes;
     HeadStatus status;
-    int error;         // for Bad
-    bool keepAlive;    // for Complete
-    bool hasBody;      // for Complete
+    int error;       // for Bad
+    bool keepAlive;  // for Complete
+    bool hasBody;    // for Complete
 };
 
 const std::string kHost = "Host: x\r\n";
@@ -28,15 +28,15 @@ std::vector<HeadCase> HeadCases() {
     const std::string get = "GET /faq.php?a=1 HTTP/1.1\r\n";
     return {
         {"a plain request", get + kHost + "\r\n", HeadStatus::Complete, 0, true, false},
-        {"lines ended by LF alone", "GET /a HTTP/1.1\nHost: x\n\n", HeadStatus::Complete, 0,
-         true, false},
-        {"empty lines before it", "\r\n\r\n" + get + kHost + "\r\n", HeadStatus::Complete, 0,
-         true, false},
+        {"lines ended by LF alone", "GET /a HTTP/1.1\nHost: x\n\n", HeadStatus::Complete, 0, true,
+         false},
+        {"empty lines before it", "\r\n\r\n" + get + kHost + "\r\n", HeadStatus::Complete, 0, true,
+         false},
         {"HTTP/1.0", "GET /a HTTP/1.0\r\n\r\n", HeadStatus::Complete, 0, false, false},
         {"HTTP/1.0 kept alive", "GET /a HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n",
          HeadStatus::Complete, 0, true, false},
-        {"asked to close", get + kHost + "Connection: TE, close\r\n\r\n", HeadStatus::Complete,
-         0, false, false},
+        {"asked to close", get + kHost + "Connection: TE, close\r\n\r\n", HeadStatus::Complete, 0,
+         false, false},
         {"with a body", get + kHost + "Content-Length: 5\r\n\r\n", HeadStatus::Complete, 0, true,
          true},
         {"with a chunked body", get + kHost + "Transfer-Encoding: chunked\r\n\r\n",
@@ -48,8 +48,8 @@ std::vector<HeadCase> HeadCases() {
         {"no version", "GET /a\r\n\r\n", HeadStatus::Bad, 400, false, false},
         {"a version that is no version", "GET /a HTTP/1.x\r\n\r\n", HeadStatus::Bad, 400, false,
          false},
-        {"a target that is no path", "GET faq.php HTTP/1.1\r\n" + kHost + "\r\n",
-         HeadStatus::Bad, 400, false, false},
+        {"a target that is no path", "GET faq.php HTTP/1.1\r\n" + kHost + "\r\n", HeadStatus::Bad,
+         400, false, false},
         {"a space in the target", "GET /a b HTTP/1.1\r\n" + kHost + "\r\n", HeadStatus::Bad, 400,
          false, false},
         {"a control byte in the target", "GET /a\x01 HTTP/1.1\r\n" + kHost + "\r\n",
@@ -62,15 +62,19 @@ std::vector<HeadCase> HeadCases() {
          false, false},
         {"two lengths", get + kHost + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n",
          HeadStatus::Bad, 400, false, false},
-        {"a request line too long", "GET /" + std::string(9000, 'a'), HeadStatus::Bad, 414,
-         false, false},
-        {"too many header lines", get + kHost + [] {
-             std::string lines;
-             for (int i = 0; i < 101; ++i) {
-                 lines += "X-" + std::to_string(i) + ": y\r\n";
-             }
-             return lines;
-         }() + "\r\n", HeadStatus::Bad, 431, false, false},
+        {"a request line too long", "GET /" + std::string(9000, 'a'), HeadStatus::Bad, 414, false,
+         false},
+        {"too many header lines",
+         get + kHost +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 101; ++i) {
+                     lines += "X-" + std::to_string(i) + ": y\r\n";
+                 }
+                 return lines;
+             }() +
+             "\r\n",
+         HeadStatus::Bad, 431, false, false},
         {"a head too long", get + kHost + "X: " + std::string(17000, 'y'), HeadStatus::Bad, 431,
          false, false},
     };

@@ -10,10 +10,10 @@
 namespace catalogue {
 
 struct Route {
-    int status = 200;          // 200: answer with the file; 400 or 404: refuse
-    std::string file;          // the published file's name, for 200
-    const char* type = "";     // its content type
-    std::string reason;        // a refusal's one-line body
+    int status = 200;       // 200: answer with the file; 400 or 404: refuse
+    std::string file;       // the published file's name, for 200
+    const char* type = "";  // its content type
+    std::string reason;     // a refusal's one-line body
 };
 
 // Where a request leads; appDir is the game's folder on the server ("" for none).

@@ -30,8 +30,8 @@ UniqueFd ListenOn(const std::string& host, int port) {
     }
     UniqueFd listener;
     for (const addrinfo* a = found; a != nullptr && !listener; a = a->ai_next) {
-        UniqueFd sock(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                               a->ai_protocol));
+        UniqueFd sock(
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
         // Only a port left waiting by an earlier run is reused: not SO_REUSEPORT, which
         // would let a second server share a port in use without a word.
         const int yes = 1;

@@ -36,17 +36,28 @@ constexpr uint64_t kBytesPerTurn = 256 << 10;
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 206: return "Partial Content";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 414: return "URI Too Long";
-        case 416: return "Range Not Satisfiable";
-        case 431: return "Request Header Fields Too Large";
-        case 503: return "Service Unavailable";
-        case 505: return "HTTP Version Not Supported";
-        default: return "Error";
+        case 200:
+            return "OK";
+        case 206:
+            return "Partial Content";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 414:
+            return "URI Too Long";
+        case 416:
+            return "Range Not Satisfiable";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 503:
+            return "Service Unavailable";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return "Error";
     }
 }
 
@@ -281,7 +292,8 @@ Connection::Step Connection::SendSome(size_t headLeft, uint64_t want) {
         message.msg_iovlen = 2;
         n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
     } else if (headLeft > 0) {
-        n = ::send(fd, head_.data() + headSent_, headLeft, MSG_NOSIGNAL | (want > 0 ? MSG_MORE : 0));
+        n = ::send(fd, head_.data() + headSent_, headLeft,
+                   MSG_NOSIGNAL | (want > 0 ? MSG_MORE : 0));
     } else if (fromMemory) {
         n = ::send(fd, version_->bytes.data() + bodyAt_, want, MSG_NOSIGNAL);
     } else {

@@ -46,8 +46,8 @@ struct DateReader {
     }
     void Letters() {
         size_t n = 0;
-        while (n < text.size() && ((text[n] >= 'a' && text[n] <= 'z') ||
-                                   (text[n] >= 'A' && text[n] <= 'Z'))) {
+        while (n < text.size() &&
+               ((text[n] >= 'a' && text[n] <= 'z') || (text[n] >= 'A' && text[n] <= 'Z'))) {
             ++n;
         }
         ok = ok && n >= 3;
@@ -171,9 +171,8 @@ std::string_view WithoutWeak(std::string_view tag) {
 
 // If-None-Match: "*" or a list of tags, compared weakly.
 bool AnyTagMatches(std::string_view list, const std::string& tag) {
-    return AnyListItem(list, [&tag](std::string_view item) {
-        return item == "*" || WithoutWeak(item) == tag;
-    });
+    return AnyListItem(
+        list, [&tag](std::string_view item) { return item == "*" || WithoutWeak(item) == tag; });
 }
 
 // If-Range: a strong tag or the exact modification date.
@@ -298,7 +297,8 @@ Answer ChooseAnswer(const HttpRequest& request, const FileFacts& facts) {
         }
     }
     const Answer whole{200, 0, facts.size};
-    if (request.range.empty() || (!request.ifRange.empty() && !SameVersion(request.ifRange, facts))) {
+    if (request.range.empty() ||
+        (!request.ifRange.empty() && !SameVersion(request.ifRange, facts))) {
         return whole;
     }
     const RangeChoice range = ChooseRange(request.range, facts.size);

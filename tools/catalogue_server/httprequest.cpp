@@ -71,7 +71,7 @@ int ParseRequestLine(std::string_view line, HttpRequest& request) {
     const size_t question = request.target.find('?');
     request.path = request.target.substr(0, question);
     request.query = question == std::string_view::npos ? std::string_view()
-                                                        : request.target.substr(question + 1);
+                                                       : request.target.substr(question + 1);
     const bool shaped = version.size() == 8 && version.substr(0, 5) == "HTTP/" &&
                         version[5] >= '0' && version[5] <= '9' && version[6] == '.' &&
                         version[7] >= '0' && version[7] <= '9';

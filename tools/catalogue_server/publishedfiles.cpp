@@ -37,8 +37,8 @@ std::shared_ptr<FileVersion> Describe(const struct stat& st) {
 bool ReadAll(int fd, std::string& bytes) {
     size_t have = 0;
     while (have < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + have, bytes.size() - have,
-                                  static_cast<off_t>(have));
+        const ssize_t n =
+            ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -75,8 +75,9 @@ void ServerLoop::Listen(bool on) {
     epoll_event event{};
     event.events = EPOLLIN | EPOLLEXCLUSIVE;
     event.data.fd = listener_;
-    listening_ = ::epoll_ctl(epoll_.Get(), on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, listener_,
-                             &event) == 0 ? on : !on;
+    listening_ =
+        ::epoll_ctl(epoll_.Get(), on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, listener_, &event) == 0 ? on
+                                                                                              : !on;
 }
 
 void ServerLoop::Wake() {

@@ -82,8 +82,7 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
         const std::string& arg = args[i];
         std::string value;
         const bool takesValue = arg == "--root" || arg == "--host" || arg == "--port" ||
-                                arg == "--app-dir" || arg == "--throttle" ||
-                                arg == "--timeout";
+                                arg == "--app-dir" || arg == "--throttle" || arg == "--timeout";
         if (takesValue) {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
