@@ -52,6 +52,9 @@ trap 'exit 130' INT TERM
 # Serves the catalogue on 127.0.0.1:$1 with the game's folder $2; says so either way.
 start_server() {
   local port=$1 app_dir=$2
+  # Emptied here, not only by the redirection below: that happens in the child, and the
+  # wait for "serving" must not find the line an earlier run left.
+  : >"$server_log"
   "$server" --root "$build/catalogue" --host 127.0.0.1 --port "$port" --app-dir "$app_dir" \
     "${throttle_args[@]}" >"$server_log" 2>&1 &
   server_pid=$!
