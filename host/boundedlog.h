@@ -21,7 +21,7 @@ public:
     void Append(const std::string& line);
 
 private:
-    void Open(const char* mode);
+    void Open(bool truncate);
 
     std::string path_;
     size_t maxBytes_;

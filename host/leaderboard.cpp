@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "engine/Log.h"
 #include "storage/atomicfile.h"
+#include "storage/regularfile.h"
 
 namespace host {
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kHeader = "duoscope-leaderboard 1";
 // A file larger than any this class writes is not one of its files.
-constexpr std::streamsize kLargestFile = 64 * 1024;
+constexpr size_t kLargestFile = 64 * 1024;
 constexpr size_t kLongestBoard = 64;
 
 bool IsBoardName(const std::string& name) {
@@ -84,11 +85,15 @@ Leaderboard::Leaderboard(std::string path) : path_(std::move(path)) {
 
 void Leaderboard::Load() {
     scores_.clear();
-    std::ifstream in(path_, std::ios::binary);
-    std::string text(static_cast<size_t>(kLargestFile) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > static_cast<size_t>(kLargestFile)) {
+    std::string text;
+    const fund::FileRead result = fund::ReadRegularFile(path_, kLargestFile, text);
+    if (result != fund::FileRead::Ok) {
+        // Absent is a first run; anything else in the file's place reads as absent too, and
+        // the next score replaces it.
+        if (result != fund::FileRead::Missing) {
+            DUO_LOGW("host", "the leaderboard %s is %s: read as empty", path_.c_str(),
+                     fund::Describe(result));
+        }
         return;
     }
     std::istringstream lines(text);

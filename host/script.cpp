@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "printable.h"
-#include "regularfile.h"
+#include "storage/regularfile.h"
 
 namespace host {
 
@@ -312,21 +312,21 @@ bool LoadScriptFile(const std::string& path, Script& script, std::string& error)
     constexpr size_t kShownPathBytes = 200;
     const std::string shown = Printable(path, kShownPathBytes);
     std::string text;
-    switch (ReadRegularFile(path, kMaxScriptBytes, text)) {
-        case FileRead::Ok:
+    switch (fund::ReadRegularFile(path, kMaxScriptBytes, text)) {
+        case fund::FileRead::Ok:
             break;
-        case FileRead::Folder:
+        case fund::FileRead::Folder:
             error = shown + " is a folder, not a script";
             return false;
-        case FileRead::NotRegular:
+        case fund::FileRead::NotRegular:
             error = shown + " is not a regular file, so it cannot be a script";
             return false;
-        case FileRead::TooLarge:
+        case fund::FileRead::TooLarge:
             error = shown + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
                     " MiB, too large for a script";
             return false;
-        case FileRead::Missing:
-        case FileRead::Unreadable:
+        case fund::FileRead::Missing:
+        case fund::FileRead::Unreadable:
             error = "cannot read the script " + shown;
             return false;
     }

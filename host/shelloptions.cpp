@@ -94,78 +94,132 @@ std::string ShellVersion() {
     return std::string("Duoscope ") + duo_config::kVersion + "\n";
 }
 
-bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& options,
-                       std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
+namespace {
+
+// The options that name a folder or a file, and where each is kept.
+struct PathOption {
+    const char* name;
+    std::string ShellOptions::*member;
+    const char* kind;
+};
+constexpr PathOption kPathOptions[] = {
+    {"--storage", &ShellOptions::storageDir, "folder"},
+    {"--resources", &ShellOptions::resourcesDir, "folder"},
+    {"--script", &ShellOptions::scriptFile, "file"},
+    {"--screenshots", &ShellOptions::screenshotsDir, "folder"},
+};
+
+struct FlagOption {
+    const char* name;
+    bool ShellOptions::*member;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--help", &ShellOptions::help},         {"-h", &ShellOptions::help},
+    {"--version", &ShellOptions::version},   {"--fullscreen", &ShellOptions::fullscreen},
+    {"--headless", &ShellOptions::headless},
+};
+
+// Reads the options one at a time; each takes its value from the arguments after it.
+class OptionReader {
+public:
+    OptionReader(const std::vector<std::string>& args, ShellOptions& options, std::string& error)
+        : args_(args), options_(options), error_(error) {}
+
+    bool ReadAll() {
+        for (i_ = 0; i_ < args_.size(); ++i_) {
+            if (!ReadOne(args_[i_])) {
                 return false;
             }
-            out = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--storage") {
-            if (!value(options.storageDir)) {
-                return false;
-            }
-        } else if (arg == "--resources") {
-            if (!value(options.resourcesDir)) {
-                return false;
-            }
-        } else if (arg == "--script") {
-            if (!value(options.scriptFile)) {
-                return false;
-            }
-        } else if (arg == "--screenshots") {
-            if (!value(options.screenshotsDir)) {
-                return false;
-            }
-        } else if (arg == "--size") {
-            if (!value(text)) {
-                return false;
-            }
-            if (!ParseSize(text, options.width, options.height)) {
-                error =
-                    "--size wants WIDTHxHEIGHT in pixels, such as 1280x800, not " + Quoted(text);
-                return false;
-            }
-        } else if (arg == "--server" || arg == "--web-root") {
-            if (!value(text)) {
-                return false;
-            }
-            std::string normalised;
-            std::string problem;
-            if (!NormaliseServerUrl(text, normalised, problem)) {
-                error = arg + " wants an http:// or https:// address (" + problem + "), not " +
-                        Quoted(text);
-                return false;
-            }
-            (arg == "--server" ? options.serverBase : options.webRoot) = normalised;
-        } else if (arg == "--clock") {
-            double seconds = 0.0;
-            if (!value(text)) {
-                return false;
-            }
-            if (!ParseSeconds(text, seconds)) {
-                error = "--clock wants seconds since 1970, not " + Quoted(text);
-                return false;
-            }
-            options.clock = seconds;
-        } else {
-            error = "unknown option " + Quoted(arg) + " (see duoscope --help)";
+        }
+        return true;
+    }
+
+private:
+    bool Value(const std::string& arg, std::string& out) {
+        if (i_ + 1 >= args_.size()) {
+            error_ = arg + " needs a value";
             return false;
         }
+        out = args_[++i_];
+        return true;
+    }
+
+    bool ReadOne(const std::string& arg);
+    bool ReadValued(const std::string& arg);
+
+    const std::vector<std::string>& args_;
+    ShellOptions& options_;
+    std::string& error_;
+    size_t i_ = 0;
+};
+
+bool OptionReader::ReadOne(const std::string& arg) {
+    for (const FlagOption& flag : kFlagOptions) {
+        if (arg == flag.name) {
+            options_.*flag.member = true;
+            return true;
+        }
+    }
+    for (const PathOption& path : kPathOptions) {
+        if (arg != path.name) {
+            continue;
+        }
+        // A name left empty would quietly mean "not given" (the default storage, no script).
+        std::string& out = options_.*path.member;
+        if (Value(arg, out) && out.empty()) {
+            error_ = arg + " wants a " + path.kind + ", not an empty name";
+            return false;
+        }
+        return !out.empty();
+    }
+    return ReadValued(arg);
+}
+
+bool OptionReader::ReadValued(const std::string& arg) {
+    std::string text;
+    if (arg == "--size") {
+        if (!Value(arg, text)) {
+            return false;
+        }
+        if (!ParseSize(text, options_.width, options_.height)) {
+            error_ = "--size wants WIDTHxHEIGHT in pixels, such as 1280x800, not " + Quoted(text);
+            return false;
+        }
+    } else if (arg == "--server" || arg == "--web-root") {
+        if (!Value(arg, text)) {
+            return false;
+        }
+        std::string normalised;
+        std::string problem;
+        if (!NormaliseServerUrl(text, normalised, problem)) {
+            error_ = arg + " wants an http:// or https:// address (" + problem + "), not " +
+                     Quoted(text);
+            return false;
+        }
+        (arg == "--server" ? options_.serverBase : options_.webRoot) = normalised;
+    } else if (arg == "--clock") {
+        double seconds = 0.0;
+        if (!Value(arg, text)) {
+            return false;
+        }
+        if (!ParseSeconds(text, seconds)) {
+            error_ = "--clock wants seconds since 1970, not " + Quoted(text);
+            return false;
+        }
+        options_.clock = seconds;
+    } else {
+        error_ = "unknown option " + Quoted(arg) + " (see duoscope --help)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseShellOptions(const std::vector<std::string>& args, ShellOptions& options,
+                       std::string& error) {
+    if (!OptionReader(args, options, error).ReadAll()) {
+        return false;
     }
     if (options.headless && options.scriptFile.empty()) {
         error = "--headless needs --script FILE: nothing would drive the game otherwise";

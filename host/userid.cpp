@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "cfile.h"
-#include "regularfile.h"
 #include "storage/atomicfile.h"
+#include "storage/regularfile.h"
 
 namespace host {
 
@@ -30,7 +30,7 @@ std::string ReadKeptId(const std::string& path) {
     // The identifier and a line break; anything much longer is not a kept identifier.
     constexpr size_t kMaxFileBytes = 256;
     std::string text;
-    if (ReadRegularFile(path, kMaxFileBytes, text) != FileRead::Ok) {
+    if (fund::ReadRegularFile(path, kMaxFileBytes, text) != fund::FileRead::Ok) {
         return {};
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {

@@ -1,9 +1,9 @@
 #include "storage/options.h"
 
-#include <cstdio>
-
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "storage/atomicfile.h"
+#include "storage/regularfile.h"
 
 CGOptions& CGOptions::Instance() {
     static CGOptions instance;
@@ -38,18 +38,19 @@ bool CGOptions::Load() {
     if (path_.empty()) {
         return false;
     }
-    std::FILE* file = std::fopen(path_.c_str(), "rb");
-    if (file == nullptr) {
+    // Two bytes is all the file holds; one this large is no options file.
+    constexpr size_t kLargestFile = 64 * 1024;
+    std::string bytes;
+    const fund::FileRead result = fund::ReadRegularFile(path_, kLargestFile, bytes);
+    if (result != fund::FileRead::Ok || bytes.size() < 2) {
+        if (result != fund::FileRead::Ok && result != fund::FileRead::Missing) {
+            DUO_LOGW("storage", "the options %s are %s: music and sound stay on", path_.c_str(),
+                     fund::Describe(result));
+        }
         return false;
     }
-    uint8_t bytes[2] = {};
-    const bool complete = std::fread(bytes, 1, 2, file) == 2;
-    std::fclose(file);
-    if (!complete) {
-        return false;
-    }
-    music_ = bytes[0];
-    sound_ = bytes[1];
+    music_ = static_cast<uint8_t>(bytes[0]);
+    sound_ = static_cast<uint8_t>(bytes[1]);
     return true;
 }
 

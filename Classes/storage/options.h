@@ -31,8 +31,9 @@ public:
     // Replaces the observer; an empty function removes it.
     void SetMusicObserver(MusicObserver observer) { musicObserver_ = std::move(observer); }
 
-    // Reads both switches; anything but a file of at least two bytes turns both on and
-    // gives false.
+    // Reads both switches; anything but a regular file of two bytes to 64 KiB (a missing
+    // file, a folder, a device or a FIFO in its place, which is never waited on) turns both
+    // on and gives false.
     bool Load();
     // Writes both switches once either was toggled since start-up; false when nothing
     // changed, there is no path, or the file could not be written (the old one then stays).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/fifo.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,6 +40,19 @@ TEST(BoundedLogTest, AnUnwritableLogDropsItsLines) {
     EXPECT_FALSE(log.IsOpen());
     log.Append("lost");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(BoundedLogTest, AFifoOrAFolderInTheLogsPlaceIsNeverWrittenToNorWaitedOn) {
+    for (const bool fifo : {true, false}) {
+        duo_test::TempDir dir;
+        const std::string path = dir / "a.log";
+        ASSERT_TRUE(fifo ? duo_test::MakeFifo(path) : std::filesystem::create_directory(path));
+        EXPECT_TRUE(duo_test::FinishesWithoutWaitingOn(path, [&] {
+            host::BoundedLog log(path, 100);
+            EXPECT_FALSE(log.IsOpen());
+            log.Append("dropped");
+        })) << (fifo ? "fifo" : "folder");
+    }
 }
 
 }  // namespace

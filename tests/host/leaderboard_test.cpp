@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/fifo.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -58,6 +60,19 @@ TEST(LeaderboardTest, ADamagedFileReadsAsEmptyOrLosesOnlyItsBadLines) {
     EXPECT_EQ(host::Leaderboard(path).Scores(), (std::vector<Score>{{"lb1", 9, 3}, {"lb1", 5, 1}}));
     write("duoscope-leaderboard 1\n" + std::string(70000, 'x'));
     EXPECT_TRUE(host::Leaderboard(path).Scores().empty());
+}
+
+TEST(LeaderboardTest, AFifoInTheFilesPlaceReadsAsEmptyWithoutWaitingAndTheNextScoreReplacesIt) {
+    duo_test::TempDir dir;
+    const std::string path = Path(dir);
+    ASSERT_TRUE(duo_test::MakeFifo(path));
+    EXPECT_TRUE(duo_test::FinishesWithoutWaitingOn(path, [&] {
+        host::Leaderboard board(path);
+        EXPECT_TRUE(board.Scores().empty());
+        EXPECT_TRUE(board.Submit("lb1,5", 1));
+    }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(host::Leaderboard(path).Scores(), (std::vector<Score>{{"lb1", 5, 1}}));
 }
 
 TEST(LeaderboardTest, DescribesEachBoardWithRanks) {

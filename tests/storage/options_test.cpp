@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_state_guard.h"
+#include "support/fifo.h"
 #include "tempdir.h"
 
 namespace {
@@ -50,6 +51,20 @@ TEST_F(OptionsTest, LoadReadsTwoSwitchBytes) {
     std::filesystem::remove(dir_ / "options.dat");
     EXPECT_FALSE(options().Load());
     EXPECT_TRUE(options().GetMusic());
+}
+
+TEST_F(OptionsTest, AFifoOrAFolderInTheFilesPlaceTurnsBothOnWithoutWaiting) {
+    const std::string path = dir_ / "options.dat";
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(fifo ? duo_test::MakeFifo(path) : std::filesystem::create_directory(path));
+        options().ToggleMusic();
+        EXPECT_TRUE(duo_test::FinishesWithoutWaitingOn(path, [] { EXPECT_FALSE(options().Load()); }))
+            << (fifo ? "fifo" : "folder");
+        EXPECT_TRUE(options().GetMusic());
+        EXPECT_TRUE(options().GetSoundFx());
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(OptionsTest, TogglesTellTheMusicObserverAndSaveBothBytes) {
