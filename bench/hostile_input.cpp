@@ -167,7 +167,7 @@ void BM_PackageList(benchmark::State& state, const char* file) {
     const std::string path = Inputs::Get().List(file);
     Measure(state, [&] {
         CPackageData list;
-        return list.LoadFromFile(path, false, true, true, false);
+        return list.LoadFromFile(path, {.readVersion = true});
     });
 }
 

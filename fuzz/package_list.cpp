@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CIni ini;
     ini.Load(data + 1, static_cast<int>(size - 1));
     CPackageData list;
-    const int accepted = list.LoadFromIni(ini, builtInOnly, readVersion, append, false);
+    const int accepted = list.LoadFromIni(
+        ini, {.builtInOnly = builtInOnly, .readVersion = readVersion, .append = append});
     if (accepted != list.Size() || accepted > CPackageData::kMaxEntries) {
         __builtin_trap();
     }
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CIni again;
     again.Load(saved.data(), static_cast<int>(saved.size()));
     CPackageData reread;
-    reread.LoadFromIni(again, false, false, true, false);
+    reread.LoadFromIni(again, {});
     if (Downloaded(reread) != Downloaded(list)) {
         __builtin_trap();
     }

@@ -7,10 +7,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string_view>
 #include <vector>
 
+#include "pathparts.h"
 #include "ziphandles.h"
 
 namespace host {
@@ -26,23 +28,6 @@ constexpr zip_uint32_t kDosReparsePoint = 0x400;
 bool IsBadByte(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F || c == '\\' || c == ':';
-}
-
-// Every component of a relative path is a plain name.
-bool IsPlainRelativePath(std::string_view path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.size() > kLongestComponent) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 std::string Quoted(const char* name) {
@@ -328,7 +313,8 @@ bool EntryPathFor(const std::string& name, const std::string& prefix, std::strin
     if (isFolder) {
         rest.remove_suffix(1);
     }
-    if (!IsPlainRelativePath(rest)) {
+    std::vector<std::string_view> parts;
+    if (!SplitPlainPath(rest, parts, std::numeric_limits<size_t>::max(), kLongestComponent)) {
         return false;
     }
     path = std::string(rest);

@@ -20,7 +20,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
-#include "folderswap.h"
+#include "leftovers.h"
 #include "native_entry.h"
 #include "storage/storagedata.h"
 #include "userid.h"
@@ -115,7 +115,7 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     // The game's own folder, where it asks for its downloads: what an interrupted run left
     // there goes before the game looks.
     const std::string gameDir = options_.storageDir + "/" + duo_config::kAppId;
-    CleanLeftovers(gameDir);
+    CleanLeftovers(options_.storageDir, gameDir);
     downloads_ = std::make_unique<DeferredDownloads>(gameDir, DownloadSettings());
     ShellActions actions;
     actions.exit = [this] {

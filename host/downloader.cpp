@@ -1,23 +1,28 @@
 #include "downloader.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "cfile.h"
+#include "content/packagelibrary.h"
 #include "engine/Log.h"
-#include "folderswap.h"
 #include "native_entry.h"
+#include "storage/folderswap.h"
 
 namespace host {
 
 namespace {
 constexpr int kPollMilliseconds = 1000;
 constexpr const char* kUserAgent = "Duoscope-desktop/1";
+using fund::RemoveTree;
+using Clock = std::chrono::steady_clock;
 }  // namespace
 
 struct Downloader::Transfer {
@@ -27,7 +32,9 @@ struct Downloader::Transfer {
     File body;
     curl_off_t received = 0;
     int percent = -1;
+    Clock::time_point started;
     bool tooLarge = false;
+    bool tooSlow = false;
     bool writeFailed = false;
     char error[CURL_ERROR_SIZE] = {};
 };
@@ -164,7 +171,9 @@ void Downloader::Finish(const Report& report) {
             return;
         case Report::Kind::Unpacked: {
             std::string error;
-            const bool ok = SwapIntoPlace(plan.staging, plan.folder, plan.archive, error);
+            const fund::FolderSwap how{
+                .carryOver = true, .leaveOut = plan.archive, .usersFiles = plan.playersFiles};
+            const bool ok = fund::SwapIntoPlace(plan.staging, plan.folder, how, error);
             RemoveTree(plan.staging);
             RemoveTree(plan.archive);
             if (ok) {
@@ -230,10 +239,11 @@ bool Downloader::Start(const DownloadPlan& plan) {
     // and the body file is made afresh, never opened through something already there.
     RemoveTree(plan.part);
     transfer->body.reset(std::fopen(plan.part.c_str(), "wbxe"));
-    if (!transfer->body) {
+    if (!transfer->body || ::flock(::fileno(transfer->body.get()), LOCK_EX | LOCK_NB) != 0) {
         Fail(plan, "cannot write " + plan.part + ": " + std::strerror(errno));
         return false;
     }
+    transfer->started = Clock::now();
     CURL* easy = transfer->easy.get();
     if (easy == nullptr) {
         Fail(plan, "libcurl cannot make a transfer");
@@ -287,6 +297,13 @@ int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_of
     if (transfer.owner->stop_) {
         return 1;  // aborts the transfer
     }
+    const DownloadSettings& settings = transfer.owner->settings_;
+    const double expected = static_cast<double>(std::max(total, now));
+    const double deadline = settings.graceSeconds + expected / settings.minAverageBytesPerSecond;
+    if (std::chrono::duration<double>(Clock::now() - transfer.started).count() > deadline) {
+        transfer.tooSlow = true;
+        return 1;
+    }
     if (total > 0) {
         const int percent = static_cast<int>(std::clamp<curl_off_t>(now * 100 / total, 0, 100));
         if (percent != transfer.percent) {
@@ -317,33 +334,64 @@ void Downloader::Reap() {
     }
 }
 
+// Why the answer cannot be installed, or "" when its body is complete and the archive in
+// its place.
+std::string Downloader::Refusal(Transfer& transfer, CURLcode result) const {
+    const DownloadPlan& plan = transfer.plan;
+    long status = 0;
+    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    // Flushed but kept open: the lock stays until the archive is unpacked.
+    const bool flushed = std::fflush(transfer.body.get()) == 0;
+    if (transfer.tooLarge) {
+        return "the body is larger than " + std::to_string(settings_.maxBytes) + " bytes";
+    }
+    if (transfer.tooSlow) {
+        const double seconds =
+            std::chrono::duration<double>(Clock::now() - transfer.started).count();
+        return "too slow: " + std::to_string(transfer.received) + " bytes in " +
+               std::to_string(static_cast<long>(seconds)) + " s, under " +
+               std::to_string(static_cast<long>(settings_.minAverageBytesPerSecond)) +
+               " bytes a second on average";
+    }
+    if (transfer.writeFailed || !flushed) {
+        return "cannot write " + plan.part;
+    }
+    if (result != CURLE_OK) {
+        return transfer.error[0] != '\0' ? transfer.error : Curl().easy_strerror(result);
+    }
+    if (status != 200) {
+        return "the server answered " + std::to_string(status);
+    }
+    if (::rename(plan.part.c_str(), plan.archive.c_str()) != 0) {
+        return "cannot move the body to " + plan.archive + ": " + std::strerror(errno);
+    }
+    return "";
+}
+
+// Unpacks the archive into the staging folder; a package must be playable there before it
+// may be swapped in. Why not, or "".
+std::string Downloader::Unpack(const DownloadPlan& plan) const {
+    RemoveTree(plan.staging);
+    if (::mkdir(plan.staging.c_str(), 0755) != 0) {
+        return "cannot make " + plan.staging + ": " + std::strerror(errno);
+    }
+    std::string why;
+    if (!ExtractArchiveFile(plan.archive, plan.prefix, plan.staging, settings_.archive, why)) {
+        return "the archive is refused: " + why;
+    }
+    if (plan.IsPackage() && !CPackageLibrary::IsPlayableFolder(plan.staging, why)) {
+        return "the package is refused: " + why;
+    }
+    return "";
+}
+
 // The body is complete (or the transfer failed): check the answer, put the archive in its
 // place, unpack it into the staging folder and hand it to the frame thread.
 void Downloader::Conclude(Transfer& transfer, CURLcode result) {
     const DownloadPlan& plan = transfer.plan;
-    long status = 0;
-    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    const bool closed = std::fclose(transfer.body.release()) == 0;
-    std::string reason;
-    if (transfer.tooLarge) {
-        reason = "the body is larger than " + std::to_string(settings_.maxBytes) + " bytes";
-    } else if (transfer.writeFailed || !closed) {
-        reason = "cannot write " + plan.part;
-    } else if (result != CURLE_OK) {
-        reason = transfer.error[0] != '\0' ? transfer.error : Curl().easy_strerror(result);
-    } else if (status != 200) {
-        reason = "the server answered " + std::to_string(status);
-    } else if (::rename(plan.part.c_str(), plan.archive.c_str()) != 0) {
-        reason = "cannot move the body to " + plan.archive + ": " + std::strerror(errno);
-    }
+    std::string reason = Refusal(transfer, result);
     if (reason.empty()) {
-        RemoveTree(plan.staging);
-        if (::mkdir(plan.staging.c_str(), 0755) != 0) {
-            reason = "cannot make " + plan.staging + ": " + std::strerror(errno);
-        } else if (!ExtractArchiveFile(plan.archive, plan.prefix, plan.staging, settings_.archive,
-                                       reason)) {
-            reason = "the archive is refused: " + reason;
-        }
+        reason = Unpack(plan);
     }
     if (!reason.empty()) {
         RemoveTree(plan.part);

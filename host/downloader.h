@@ -1,11 +1,13 @@
 // The desktop host's downloads: every "@download@" the game sends is fetched with libcurl on
 // one worker thread (several transfers at once), the body written to a temporary file beside
 // the destination and renamed when complete, then unpacked into a staging folder (all on the
-// worker). Progress, as a whole percentage, and completion are queued; Deliver, called by
-// the frame loop, swaps a finished installation into place and only then reports success
-// through the native entry points - on the frame thread, as the game requires. A failure at
-// any point removes everything the download wrote and reports failure, so the previous
-// installation stays exactly as it was.
+// worker), and a package is checked to be playable there (CPackageLibrary::IsPlayableFolder).
+// Progress, as a whole percentage, and completion are queued; Deliver, called by the frame
+// loop, swaps a finished installation into place and only then reports success through the
+// native entry points - on the frame thread, as the game requires. A failure at any point
+// removes everything the download wrote, logs why, and reports failure, so the previous
+// installation stays exactly as it was. The body is held locked (flock) from its creation
+// until it is unpacked, so the start-up sweep of another run spares it.
 //
 // Made and used on the frame thread by the desktop shell (or a test). Destroying it stops
 // every transfer and removes their files; undelivered results are dropped.
@@ -32,6 +34,12 @@ struct DownloadSettings {
     // A transfer that moves fewer than stallBytesPerSecond over stallSeconds is given up.
     long stallSeconds = 30;
     long stallBytesPerSecond = 512;
+    // And one that is slower on average than minAverageBytesPerSecond, counted over the
+    // whole of its expected size: its deadline is graceSeconds plus the expected size (the
+    // length the server declares, or what has come so far) at that rate. A server that
+    // drips just above the stall limit ends this way.
+    double graceSeconds = 30.0;
+    double minAverageBytesPerSecond = 8192.0;
     long maxRedirects = 5;
     // The largest body accepted; a package of 128 levels is far below it.
     curl_off_t maxBytes = curl_off_t{256} << 20;
@@ -88,6 +96,8 @@ private:
     bool Start(const DownloadPlan& plan);
     void Reap();
     void Conclude(Transfer& transfer, CURLcode result);
+    std::string Refusal(Transfer& transfer, CURLcode result) const;
+    std::string Unpack(const DownloadPlan& plan) const;
     void Abandon();
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
     static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);

@@ -1,60 +1,47 @@
 #include "downloadplan.h"
 
-#include <sys/stat.h>
-
-#include <array>
 #include <string_view>
 
 #include "content/packageinfo.h"
+#include "content/packagelibrary.h"
 #include "curlhandles.h"
+#include "pathparts.h"
+#include "storage/folderswap.h"
 
 namespace host {
 
 namespace {
 
-// The game's own folders in its storage folder, never a package's.
-constexpr std::array<std::string_view, 2> kGameFolders = {"Info", "More"};
-
-bool IsGameFolder(std::string_view name) {
-    for (std::string_view folder : kGameFolders) {
-        if (name == folder) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsRealFolder(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Splits "a/b" into its components; false for an empty or "."/".." component.
-bool SplitPlain(std::string_view path, std::string_view& first, std::string_view& second,
-                int& count) {
-    count = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || ++count > 2) {
-            return false;
-        }
-        (count == 1 ? first : second) = part;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool StripZip(std::string_view file, std::string_view& stem) {
+bool StripZip(std::string_view file, std::string& stem) {
     constexpr std::string_view kZip = ".zip";
     if (file.size() <= kZip.size() || !file.ends_with(kZip)) {
         return false;
     }
-    stem = file.substr(0, file.size() - kZip.size());
+    stem = std::string(file.substr(0, file.size() - kZip.size()));
+    return true;
+}
+
+// Where the archive goes: the folder the game reads, and the top folder of its entries.
+// A package's folder is never one of the game's own nor a built-in package's.
+bool PlaceArchive(const std::vector<std::string_view>& parts, const std::string& root,
+                  DownloadPlan& plan, std::string& error) {
+    std::string stem;
+    const std::string first(parts[0]);
+    const bool gameFolder = CPackageLibrary::IsGameFolder(first);
+    if (parts.size() == 1 && StripZip(first, stem) && CPackageLibrary::IsDownloadableName(stem)) {
+        plan.folder = root + stem;
+        plan.prefix = stem + "/";
+    } else if (parts.size() == 2 && StripZip(parts[1], stem) && PackageInfo::IsSafeName(stem) &&
+               (gameFolder || CPackageLibrary::IsDownloadableName(first)) &&
+               fund::IsRealFolder(root + first)) {
+        plan.folder = root + first;
+    } else {
+        error = "the destination is neither a package archive nor an archive in a game folder";
+        return false;
+    }
+    if (!gameFolder) {
+        plan.playersFiles.push_back(PackageInfo::kRecordFile);
+    }
     return true;
 }
 
@@ -82,24 +69,12 @@ bool PlanDownload(const std::string& text, const std::string& gameDir, DownloadP
         error = "the destination is outside the game's storage folder";
         return false;
     }
-    std::string_view first;
-    std::string_view second;
-    int count = 0;
-    std::string_view stem;
-    if (!SplitPlain(std::string_view(destination).substr(root.size()), first, second, count)) {
+    std::vector<std::string_view> parts;
+    if (!SplitPlainPath(std::string_view(destination).substr(root.size()), parts, 2)) {
         error = "the destination is not a plain path in the game's storage folder";
         return false;
     }
-    if (count == 1 && StripZip(first, stem) && PackageInfo::IsSafeName(std::string(stem)) &&
-        !IsGameFolder(stem)) {
-        plan.folder = root + std::string(stem);
-        plan.prefix = std::string(stem) + "/";
-    } else if (count == 2 && StripZip(second, stem) && PackageInfo::IsSafeName(std::string(stem)) &&
-               PackageInfo::IsSafeName(std::string(first)) &&
-               IsRealFolder(root + std::string(first))) {
-        plan.folder = root + std::string(first);
-    } else {
-        error = "the destination is neither a package archive nor an archive in a game folder";
+    if (!PlaceArchive(parts, root, plan, error)) {
         return false;
     }
     plan.archive = destination;

@@ -6,19 +6,21 @@
 //   <game>/Sub/File.zip    into the existing folder <game>/Sub ("Info", "More"), no top folder
 //
 // Anything else (another folder, a path with "." or "..", not ".zip", a package named like
-// the game's own folders) is refused, and so is any address but an absolute http(s) one.
+// the game's own folders or like a package built into the game) is refused, and so is any
+// address but an absolute http(s) one. A package's progress file is the player's: the swap
+// keeps the player's copy and never takes one from an archive.
 // Work files sit beside their final places under names no package can have (a package name
 // never holds "%"): the body downloads to "<archive>%part", the archive unpacks into
 // "<folder>%staging", and a replaced folder may wait briefly as "<folder>%old".
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
 inline constexpr const char* kPartSuffix = "%part";
 inline constexpr const char* kStagingSuffix = "%staging";
-inline constexpr const char* kOldSuffix = "%old";
 
 struct DownloadPlan {
     std::string address;  // exactly as the game sent it: the key of its reports
@@ -28,6 +30,10 @@ struct DownloadPlan {
     std::string folder;   // the folder the game reads, replaced on success
     std::string staging;  // where the archive is unpacked first
     std::string prefix;   // the top folder of every entry, "" or "Name/"
+    // Files at the top of folder that are the player's (a package's progress): never taken
+    // from the archive, always kept.
+    std::vector<std::string> playersFiles;
+    bool IsPackage() const { return !prefix.empty(); }
 };
 
 // Reads the text of a "@download@" call ("address,destination") against the game's

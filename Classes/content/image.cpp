@@ -40,22 +40,35 @@ bool CImage::Fail() {
     return Loaded(false);
 }
 
-bool CImage::Load(const std::string& name, bool jpegAsRgba) {
+std::vector<uint8_t> CImage::ReadPicture(const std::string& name) {
     auto& files = engine::FileUtils::Instance();
     // Checked first so that a missing picture stays silent instead of raising the engine's
     // failed-read alert; a missing picture just leaves its node out.
     if (name.empty() || !files.IsFileExist(name)) {
-        return Fail();
+        return {};
     }
-    const std::vector<uint8_t> bytes = files.GetDataFromFile(name);
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        return Fail();
+    std::vector<uint8_t> bytes = files.GetDataFromFile(name);
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        return {};
     }
+    return bytes;
+}
+
+bool CImage::Load(const std::string& name, bool jpegAsRgba) {
+    const std::vector<uint8_t> bytes = ReadPicture(name);
     return Load(bytes.data(), static_cast<int>(bytes.size()), jpegAsRgba);
 }
 
+bool CImage::FitsWithin(const uint8_t* data, size_t size, int maxSide) {
+    int width = 0;
+    int height = 0;
+    return data != nullptr && ReadSize(data, size, width, height) && width <= maxSide &&
+           height <= maxSide;
+}
+
 bool CImage::Load(const uint8_t* data, int size, bool jpegAsRgba) {
-    if (data == nullptr || size <= 0) {
+    if (data == nullptr || size <= 0 ||
+        !FitsWithin(data, static_cast<size_t>(size), kLargestSide)) {
         return Fail();
     }
     return Loaded(InitWithImageData(data, static_cast<size_t>(size), jpegAsRgba));

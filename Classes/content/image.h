@@ -8,13 +8,15 @@
 // may outlive the image.
 //
 // Failure contract: every Load returns false and leaves the image empty on a missing file,
-// empty bytes or undecodable data; Scale, GetTexture and CreateSprite return null when their
+// empty bytes, undecodable data or a picture larger than kLargestSide (refused by its header,
+// before anything is decoded); Scale, GetTexture and CreateSprite return null when their
 // result cannot be made. Nothing is reported.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/gdata.h"
 #include "engine/Image.h"
@@ -26,6 +28,19 @@ class CFilePackage;
 
 class CImage : public engine::Image, public CGDataCallBack {
 public:
+    // No picture the game shows is larger than its 1280 x 800 screen; this leaves room for
+    // more detail than it ever shows.
+    static constexpr int kLargestSide = 2048;
+
+    // Whether encoded bytes declare a PNG or JPEG of at most maxSide pixels a side, read from
+    // the header alone.
+    static bool FitsWithin(const uint8_t* data, size_t size, int maxSide);
+
+    // The bytes of a picture file as Load(name) reads them (a relative name among the
+    // resources, ".cpt" deciphered); empty, without the engine's failed-read alert, when
+    // there is no such file.
+    static std::vector<uint8_t> ReadPicture(const std::string& name);
+
     CImage();
     ~CImage() override;
     CImage(const CImage&) = delete;

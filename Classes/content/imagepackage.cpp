@@ -47,19 +47,31 @@ bool CImagePackage::AddLoaded(const std::string& name, Load load) {
     return AddImage(name, &image);
 }
 
+bool CImagePackage::NeverFits(const std::vector<uint8_t>& bytes) const {
+    int width = 0;
+    int height = 0;
+    return engine::Image::ReadSize(bytes.data(), bytes.size(), width, height) &&
+           (width > texWidth_ || height > texHeight_);
+}
+
+// Pictures come from outside (downloads, archives): one that could never fit is refused
+// before it is decoded, as Place() would refuse it after.
 bool CImagePackage::Add(const std::string& name) {
-    return AddLoaded(name, [&](CImage& image) { return image.Load(name, false); });
+    if (IsExist(name)) {
+        return true;
+    }
+    const std::vector<uint8_t> bytes = CImage::ReadPicture(name);
+    if (NeverFits(bytes)) {
+        return false;
+    }
+    return AddLoaded(name, [&](CImage& image) {
+        return image.Load(bytes.data(), static_cast<int>(bytes.size()), false);
+    });
 }
 
 bool CImagePackage::Add(const CFilePackage* package, const std::string& name) {
-    // Archives come from outside: a picture that could never fit is refused before it is
-    // decoded, as Place() would refuse it after.
     const std::vector<uint8_t>* bytes = package != nullptr ? package->Get(name) : nullptr;
-    int width = 0;
-    int height = 0;
-    if (bytes != nullptr && !IsExist(name) &&
-        engine::Image::ReadSize(bytes->data(), bytes->size(), width, height) &&
-        (width > texWidth_ || height > texHeight_)) {
+    if (bytes != nullptr && !IsExist(name) && NeverFits(*bytes)) {
         return false;
     }
     return AddLoaded(name, [&](CImage& image) { return image.Load(package, name, false); });

@@ -92,6 +92,8 @@ private:
     // Packs the picture `load` fills in, setting RESULT_LOAD when it fails.
     template <typename Load>
     bool AddLoaded(const std::string& name, Load load);
+    // Whether encoded bytes declare a picture larger than the texture.
+    bool NeverFits(const std::vector<uint8_t>& bytes) const;
     // Moves the cursor to where a w x h picture goes (opening a new shelf if needed), or
     // false when it cannot go anywhere.
     bool Place(int w, int h);

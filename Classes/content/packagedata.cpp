@@ -32,21 +32,19 @@ std::vector<uint8_t> SealWithContentKey(const std::string& text) {
 
 }  // namespace
 
-int CPackageData::LoadFromFile(const std::string& name, bool builtInOnly, bool readVersion,
-                               bool append, bool recount) {
+int CPackageData::LoadFromFile(const std::string& name, const Reading& how) {
     CIni ini(name);
-    return LoadFromIni(ini, builtInOnly, readVersion, append, recount);
+    return LoadFromIni(ini, how);
 }
 
-int CPackageData::LoadFromIni(CIni& ini, bool builtInOnly, bool readVersion, bool append,
-                              bool recount) {
+int CPackageData::LoadFromIni(CIni& ini, const Reading& how) {
     CSection* packages = ini.GetSection("Package");
     if (packages != nullptr && packages->Records().size() > static_cast<size_t>(kMaxEntries)) {
         DUO_LOGW("content", "a package list of %zu records is damaged: more than %d",
                  packages->Records().size(), kMaxEntries);
         return 0;
     }
-    if (readVersion) {
+    if (how.readVersion) {
         CSection* info = ini.GetSection("Info");
         CRecord* first = info != nullptr ? info->First() : nullptr;
         if (first != nullptr) {
@@ -59,11 +57,11 @@ int CPackageData::LoadFromIni(CIni& ini, bool builtInOnly, bool readVersion, boo
     std::vector<PackageInfo> accepted;
     for (CRecord* record = packages->First(); record != nullptr; record = packages->Next()) {
         PackageInfo info;
-        if (info.LoadFromRecord(*record, recount) && (!builtInOnly || info.IsBuiltIn())) {
+        if (info.LoadFromRecord(*record, how.recount) && (!how.builtInOnly || info.IsBuiltIn())) {
             accepted.push_back(std::move(info));
         }
     }
-    const auto at = append ? items_.end() : items_.begin();
+    const auto at = how.append ? items_.end() : items_.begin();
     items_.insert(at, std::make_move_iterator(accepted.begin()),
                   std::make_move_iterator(accepted.end()));
     return static_cast<int>(accepted.size());
@@ -101,12 +99,12 @@ const PackageInfo* CPackageData::Find(const std::string& name) const {
     return const_cast<CPackageData*>(this)->Find(name);
 }
 
-int CPackageData::GetResult(const PackageInfo& info) const {
+CPackageData::Listing CPackageData::GetResult(const PackageInfo& info) const {
     const PackageInfo* listed = Find(info.name);
     if (listed == nullptr) {
-        return 1;
+        return Listing::Absent;
     }
-    return listed->version == info.version ? 0 : 2;
+    return listed->version == info.version ? Listing::SameVersion : Listing::OtherVersion;
 }
 
 void CPackageData::Add(const PackageInfo& info) {
@@ -124,6 +122,10 @@ void CPackageData::Del(const PackageInfo& info) {
     if (it != items_.end()) {
         items_.erase(it);
     }
+}
+
+int CPackageData::RemoveIf(const std::function<bool(const PackageInfo&)>& refuse) {
+    return static_cast<int>(std::erase_if(items_, refuse));
 }
 
 PackageInfo* CPackageData::First() {
@@ -157,8 +159,9 @@ CLocalPackageData::CLocalPackageData() {
 }
 
 void CLocalPackageData::Load() {
-    LoadFromFile(kResourceList, false, true, true, true);
-    LoadFromFile(StorageDir() + kSavedList, false, true, true, true);
+    const Reading how{.readVersion = true, .recount = true};
+    LoadFromFile(kResourceList, how);
+    LoadFromFile(StorageDir() + kSavedList, how);
 }
 
 bool CLocalPackageData::Save() const {

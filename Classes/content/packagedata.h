@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,23 @@ public:
     CPackageData() = default;
     virtual ~CPackageData() = default;
 
+    // How a list file is merged into the list.
+    struct Reading {
+        bool builtInOnly = false;  // only built-in records are accepted
+        bool readVersion = false;  // the first "Info" record's version becomes the list's
+        bool append = true;        // accepted records go to the end, else together to the front
+        bool recount = false;      // every count is taken from the package's level file
+    };
+
     // Merges the list file name + ".cpt" (a path or a resource name) into this list and
     // returns how many records were accepted. A record is accepted when LoadFromRecord
     // takes it (a safe name and at least one level) and, with builtInOnly, it is built-in.
-    // With readVersion, the first "Info" record's version replaces the list version. With
-    // append the accepted records go to the end, otherwise together to the front in file
-    // order. Entries already listed are not compared. A missing or damaged file, or one
-    // whose "Package" section has more than kMaxEntries records, adds nothing and leaves the
+    // Entries already listed are not compared. A missing or damaged file, or one whose
+    // "Package" section has more than kMaxEntries records, adds nothing and leaves the
     // version.
-    int LoadFromFile(const std::string& name, bool builtInOnly, bool readVersion, bool append,
-                     bool recount);
+    int LoadFromFile(const std::string& name, const Reading& how);
     // The same for a list already parsed.
-    int LoadFromIni(CIni& ini, bool builtInOnly, bool readVersion, bool append, bool recount);
+    int LoadFromIni(CIni& ini, const Reading& how);
     // Writes the downloaded entries (not inner, not built-in) as a sealed list file
     // name + ".cpt", replacing the old file only once the new one is complete. False when
     // it could not be written; the old file then stays and the list is unchanged.
@@ -43,12 +49,17 @@ public:
     // The first entry of that name, or null.
     PackageInfo* Find(const std::string& name);
     const PackageInfo* Find(const std::string& name) const;
-    // 1: no entry of that name; 0: listed with the same version; 2: with another version.
-    int GetResult(const PackageInfo& info) const;
+    // How an entry stands in this list (the numbers are those the catalogue has always
+    // told apart).
+    enum class Listing : int32_t { SameVersion = 0, Absent = 1, OtherVersion = 2 };
+    // Absent when no entry has that name; otherwise whether the first one has its version.
+    Listing GetResult(const PackageInfo& info) const;
     // Replaces the first entry of that name in place, or appends a copy.
     void Add(const PackageInfo& info);
     // Removes the first entry of that name.
     void Del(const PackageInfo& info);
+    // Removes every entry refuse is true for; returns how many went.
+    int RemoveIf(const std::function<bool(const PackageInfo&)>& refuse);
 
     // Cursor walk over the entries; null past the last one.
     PackageInfo* First();

@@ -65,7 +65,7 @@ std::string PackageInfo::GetTitle() const {
 }
 
 std::string PackageInfo::GetRecordFile() const {
-    return GetSaveDirName() + "/save.dat";
+    return GetSaveDirName() + "/" + kRecordFile;
 }
 
 std::string PackageInfo::GetUrl() const {
@@ -119,26 +119,34 @@ int PackageInfo::CalcCount() {
 }
 
 int PackageInfo::LoadLevelData() {
-    levels.clear();
     CIni ini(GetDirName() + "/level.txt");
+    levels = ReadLevels(ini);
+    return static_cast<int>(levels.size());
+}
+
+std::vector<DifPoses> PackageInfo::ReadLevels(CIni& ini) {
+    std::vector<DifPoses> read;
     for (int i = 1; i <= kMaxLevels; ++i) {
         CSection* section = ini.GetSection("level" + std::to_string(i));
         DifPoses poses;
         if (section == nullptr || !poses.Load(*section)) {
             break;
         }
-        levels.push_back(poses);
+        read.push_back(poses);
     }
-    return static_cast<int>(levels.size());
+    return read;
 }
 
-int PackageInfo::Check() const {
+// Both pictures: a level without its altered picture opens with an empty frame and cannot be
+// played.
+PackageInfo::Pictures PackageInfo::Check() const {
     int present = 0;
-    while (present < count && FileExists(GetFileName(present + 1) + ".cpt")) {
+    while (present < count && FileExists(GetFileName(present + 1) + ".cpt") &&
+           FileExists(GetFileName2(present + 1) + ".cpt")) {
         ++present;
     }
     if (present == 0) {
-        return 0;
+        return Pictures::None;
     }
-    return present == count ? 2 : 1;
+    return present == count ? Pictures::All : Pictures::Some;
 }

@@ -15,12 +15,15 @@
 
 #include "content/difpos.h"
 
+class CIni;
 class CRecord;
 
 struct PackageInfo {
     // The progress file holds this many levels, so no package has more.
     static constexpr int32_t kMaxLevels = 128;
     static constexpr const char* kBuiltInLocation = "memory";
+    // The progress file in the package's writable folder: the player's, never the package's.
+    static constexpr const char* kRecordFile = "save.dat";
     // Real names are a few words; a longer one is refused with the other unsafe names.
     static constexpr size_t kMaxNameBytes = 64;
 
@@ -63,13 +66,18 @@ struct PackageInfo {
     bool LoadFromRecord(const CRecord& record, bool recount);
     // count = LoadLevelData(); returns it.
     int CalcCount();
-    // Reads GetDirName() + "/level.txt" (a content file) into levels: sections level1,
-    // level2, ... up to the first missing or incomplete one, at most kMaxLevels. Returns
+    // Reads GetDirName() + "/level.txt" (a content file) into levels (ReadLevels). Returns
     // the number of levels read; a missing file gives 0.
     int LoadLevelData();
-    // 0 when the left picture of level 1 is missing, 2 when those of all count levels
-    // exist, 1 otherwise.
-    int Check() const;
+    // The levels of a parsed level file: sections level1, level2, ... up to the first
+    // missing or incomplete one, at most kMaxLevels.
+    static std::vector<DifPoses> ReadLevels(CIni& ini);
+    // What Check finds of the levels' pictures (the numbers are those the catalogue has
+    // always told apart).
+    enum class Pictures : int32_t { None = 0, Some = 1, All = 2 };
+    // Walks the levels from 1 while both pictures of a level exist: None when level 1 lacks
+    // one, All when all count levels have both, Some otherwise.
+    Pictures Check() const;
 
     // A name from a downloaded list becomes a folder name, an archive name and part of a
     // request address, so it must not be able to leave the storage directory or change

@@ -1,7 +1,10 @@
 #include "content/remotepackagedata.h"
 
+#include <set>
+
 #include "app/enviroment.h"
 #include "app/serverconfig.h"
+#include "content/packagelibrary.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 
@@ -29,13 +32,14 @@ CRemotePackageData::~CRemotePackageData() {
 
 void CRemotePackageData::Load() {
     const std::string stored = StorageDir() + kCatalogue;
-    if (LoadFromFile(stored, false, true, true, false) == 0) {
-        LoadFromFile(kCatalogue, false, true, true, false);
+    const Reading whole{.readVersion = true};
+    if (LoadFromFile(stored, whole) == 0) {
+        LoadFromFile(kCatalogue, whole);
         return;
     }
     for (int k = 2;; ++k) {
         const std::string part = StorageDir() + "Info/remotepackage" + std::to_string(k) + ".txt";
-        if (LoadFromFile(part, false, true, false, false) == 0) {
+        if (LoadFromFile(part, {.readVersion = true, .append = false}) == 0) {
             break;
         }
         if (k > kMaxParts || Size() > kMaxEntries) {
@@ -45,11 +49,28 @@ void CRemotePackageData::Load() {
                      "entries",
                      kMaxParts, kMaxEntries);
             Reset();
-            LoadFromFile(kCatalogue, false, true, true, false);
+            LoadFromFile(kCatalogue, whole);
             return;
         }
     }
-    LoadFromFile(kCatalogue, true, false, true, false);
+    LeaveOutTheGamesOwn();
+    LoadFromFile(kCatalogue, {.builtInOnly = true});
+}
+
+// A downloaded entry in a built-in package's place would take that package's folder, where
+// the player's progress on it lives.
+void CRemotePackageData::LeaveOutTheGamesOwn() {
+    const std::set<std::string> builtIn = CPackageLibrary::BuiltInNames();
+    const int refused = RemoveIf([&builtIn](const PackageInfo& entry) {
+        return !entry.IsInner() &&
+               (entry.IsBuiltIn() || !CPackageLibrary::IsDownloadableName(entry.name, builtIn));
+    });
+    if (refused > 0) {
+        DUO_LOGW("content",
+                 "the downloaded catalogue offers %d package(s) as the game's own or under their "
+                 "names: left out",
+                 refused);
+    }
 }
 
 std::string CRemotePackageData::GetRequestUrl() const {

@@ -36,7 +36,10 @@ public:
     CRemotePackageData();
     ~CRemotePackageData() override;
 
-    // Fills the list from the stored or shipped catalogue, without recounting levels.
+    // Fills the list from the stored or shipped catalogue, without recounting levels. The
+    // game's own packages come from the shipped catalogue only: an entry of the downloaded
+    // one that claims to be built in, or has the name of a built-in package or of one of the
+    // game's folders, is left out.
     void Load();
     // Asks the catalogue server for a catalogue newer than the list's version.
     void Download();
@@ -51,5 +54,7 @@ public:
     int64_t GetLastRequestTime() const { return lastRequestTime_; }
 
 private:
+    void LeaveOutTheGamesOwn();
+
     int64_t lastRequestTime_;
 };

@@ -8,8 +8,10 @@
 #include "app/enviroment.h"
 #include "content/framemgr.h"
 #include "content/gdata.h"
+#include "content/image.h"
 #include "content/imagepackage.h"
 #include "content/remotepackagedata.h"
+#include "engine/Log.h"
 #include "game/puzzledata.h"
 #include "storage/storagedata.h"
 
@@ -67,7 +69,7 @@ void CPackageScene::Init(CPackageData& installed) {
     // Every thumbnail is packed before any tile asks for a sprite, so the board draws from
     // as few textures as possible.
     for (const PackageInfo* info = installed.First(); info != nullptr; info = installed.Next()) {
-        packages_->Add(info->GetThumb());
+        PackThumbnail(*info);
     }
     tileCount_ = 0;
     for (const PackageInfo* info = installed.First(); info != nullptr; info = installed.Next()) {
@@ -80,6 +82,27 @@ void CPackageScene::Init(CPackageData& installed) {
         tiles_.push_back(tile);
         ++tileCount_;
     }
+}
+
+void CPackageScene::PackThumbnail(const PackageInfo& info) {
+    if (packages_->Add(info.GetThumb()) || info.IsInner()) {
+        return;
+    }
+    CImage level;
+    std::unique_ptr<CImage> small;
+    if (level.Load(info.GetFileName(1) + ".cpt", false)) {
+        small = level.Scale(static_cast<int>(CPackageNode::kThumbSize),
+                            static_cast<int>(CPackageNode::kThumbSize));
+    }
+    if (!small || packages_->Add({info.GetThumb()}, {*small}) == 0) {
+        DUO_LOGW("content",
+                 "%s has no picture for the board: neither its thumbnail nor its first "
+                 "level's shows",
+                 info.name.c_str());
+        return;
+    }
+    DUO_LOGW("content", "the thumbnail of %s is missing or damaged: its first level stands in",
+             info.name.c_str());
 }
 
 void CPackageScene::ValidateBoard() {

@@ -56,7 +56,9 @@ public:
     void OnTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
     // Builds the board from the list: the catalogue entry, then a tile for every package
-    // whose thumbnail loads.
+    // that has a picture. A package whose thumbnail is missing or damaged is shown with its
+    // first level's picture instead, so every installed package has its tile, as the
+    // catalogue shows it installed.
     void Init(CPackageData& installed);
     // Brings the board back between its rest position and its lowest drag limit.
     void ValidateBoard();
@@ -78,6 +80,8 @@ protected:
 private:
     // The first tile under a point of the board, or null.
     CPackageNode* TileAt(engine::Vec2 point) const;
+    // Packs the package's thumbnail, or its first level's picture in its place.
+    void PackThumbnail(const PackageInfo& info);
     void OnTap(CPackageNode* tile);
 
     CDragBoard drag_{rowHeight};

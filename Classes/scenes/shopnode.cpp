@@ -5,11 +5,12 @@
 #include "app/enviroment.h"
 #include "content/imagepackage.h"
 #include "content/packagedata.h"
+#include "content/packagelibrary.h"
 #include "engine/Alert.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "scenes/querydialog.h"
-#include "storage/dir.h"
 #include "ui/menuitemframe.h"
 #include "ui/progressbar.h"
 
@@ -23,17 +24,7 @@ constexpr float kBarY = 62.0f;
 constexpr float kButtonY = 40.0f;
 constexpr const char* kAlertTitle = "Duoscope";
 
-std::string ArchivePath(const PackageInfo& info) {
-    return CEnviroment::Instance().GetSelfStorageDir() + info.name + ".zip";
-}
-
 }  // namespace
-
-PackageInfo WithLevels(const PackageInfo& entry) {
-    PackageInfo installed = entry;
-    installed.CalcCount();
-    return installed;
-}
 
 CShopNode* CShopNode::CreateInstance() {
     CShopNode* node = engine::CreateAutoreleased<CShopNode>();
@@ -66,22 +57,21 @@ bool CShopNode::SetInfo(CImagePackages* packages, const PackageInfo& info) {
     } else if (packages != nullptr) {
         picture = packages->CreateSprite(info_.GetInfoImage());
     }
-    if (picture == nullptr) {
-        return false;
-    }
     CDownloadMgr::Instance().AddCallBack(this, info_.GetUrl());
-    AddPicture(picture);
+    if (picture != nullptr) {
+        AddPicture(picture);
+    }
     AddTitle();
     AddProgressBar();
     AddButtons();
     // Inner entries have nothing to download. Built-in packages ship with the game: there is
     // nothing to fetch, and deleting would only wipe the player's progress on them.
+    const TYPE state = LibraryState();
     if (info_.IsBuiltIn() && !info_.IsInner()) {
         AddIncludedNote();
-    } else if (!info_.IsInner()) {
-        Enable(InstalledState());
     }
-    return true;
+    Enable(state);
+    return picture != nullptr;
 }
 
 void CShopNode::AddIncludedNote() {
@@ -142,25 +132,22 @@ void CShopNode::AddButtons() {
         CMenuItemFrame::Create("SDelete", [this](engine::Ref* sender) { OnDelete(sender); }));
 }
 
-int CShopNode::InstalledState() {
-    CLocalPackageData& installed = CLocalPackageData::Instance();
-    switch (installed.GetResult(info_)) {
-        case 0:
+CShopNode::TYPE CShopNode::LibraryState() {
+    switch (CPackageLibrary::Instance().Settle(info_)) {
+        case CPackageLibrary::Standing::Installed:
             return INSTALLED;
-        case 2:
+        case CPackageLibrary::Standing::OtherVersion:
             return OTHER_VERSION;
-        default:
+        case CPackageLibrary::Standing::NotInstalled:
+            return NOT_INSTALLED;
+        case CPackageLibrary::Standing::Inner:
+        case CPackageLibrary::Standing::BuiltIn:
             break;
     }
-    if (info_.Check() != 2) {
-        return NOT_INSTALLED;
-    }
-    installed.Add(WithLevels(info_));
-    installed.Save();
-    return INSTALLED;
+    return NO_STATE;
 }
 
-void CShopNode::Enable(int type) {
+void CShopNode::Enable(TYPE type) {
     for (size_t index = 0; index < stateNodes_.size(); ++index) {
         if (stateNodes_[index] != nullptr) {
             stateNodes_[index]->SetVisible(static_cast<int>(index) == type);
@@ -168,19 +155,20 @@ void CShopNode::Enable(int type) {
     }
 }
 
-int CShopNode::GetState() const {
+CShopNode::TYPE CShopNode::GetState() const {
     if (progressBar_ != nullptr && progressBar_->IsVisible()) {
         return DOWNLOADING;
     }
-    for (size_t index = 0; index < stateNodes_.size(); ++index) {
-        if (stateNodes_[index] != nullptr && stateNodes_[index]->IsVisible()) {
-            return static_cast<int>(index);
+    for (TYPE type : {NOT_INSTALLED, OTHER_VERSION, INSTALLED}) {
+        const engine::Node* node = stateNodes_[static_cast<size_t>(type)];
+        if (node != nullptr && node->IsVisible()) {
+            return type;
         }
     }
-    return -1;
+    return NO_STATE;
 }
 
-engine::Node* CShopNode::GetStateNode(int type) const {
+engine::Node* CShopNode::GetStateNode(TYPE type) const {
     return type >= 0 && type < kStates ? stateNodes_[static_cast<size_t>(type)] : nullptr;
 }
 
@@ -192,7 +180,7 @@ void CShopNode::ShowProgress(bool shown) {
 
 void CShopNode::OnDownload(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
-    CDownloadMgr::Instance().Download(info_.GetUrl(), ArchivePath(info_));
+    CDownloadMgr::Instance().Download(info_.GetUrl(), CPackageLibrary::ArchivePath(info_));
     ShowProgress(true);
     Enable(DOWNLOADING);
 }
@@ -219,10 +207,10 @@ void CShopNode::OnDeleteDialogClose(void* /*box*/, int code) {
         Analytics::Event("Delete", info_.name, "0");
         return;
     }
-    fund::DeleteDirectory(CEnviroment::Instance().GetSelfStorageDir() + info_.name);
-    CLocalPackageData& installed = CLocalPackageData::Instance();
-    installed.Del(info_);
-    installed.Save();
+    if (!CPackageLibrary::Instance().Delete(info_)) {
+        Analytics::Event("Delete", info_.name, "0");
+        return;
+    }
     Enable(NOT_INSTALLED);
     Analytics::Event("Delete", info_.name, "1");
 }
@@ -238,27 +226,34 @@ void CShopNode::OnProgress(const std::string& /*url*/, int progress) {
     progressBar_->SetVal(progress);
 }
 
+void CShopNode::ShowFailure(const std::string& url) {
+    engine::ShowAlert(FailureText(info_.name), kAlertTitle);
+    ShowProgress(false);
+    Enable(LibraryState());
+    Analytics::Event("download", url, progressBar_ != nullptr ? progressBar_->GetVal() : 0);
+}
+
+// What arrived is checked before it is listed: a download reported complete that lacks a
+// level or a picture is no installation, and the player hears of it as of a failure.
 void CShopNode::OnComplete(const std::string& url, RESULT result) {
     if (result == FAILED) {
-        engine::ShowAlert(FailureText(info_.name), kAlertTitle);
-        ShowProgress(false);
-        Enable(NOT_INSTALLED);
-        Analytics::Event("download", url, progressBar_ != nullptr ? progressBar_->GetVal() : 0);
+        ShowFailure(url);
         return;
     }
     if (result != SUCCEEDED) {
         return;
     }
-    ShowProgress(false);
-    info_.CalcCount();
-    if (info_.Check() == 2) {
-        CLocalPackageData& installed = CLocalPackageData::Instance();
-        installed.Add(info_);
-        installed.Save();
-        Enable(INSTALLED);
-    } else {
-        Enable(NOT_INSTALLED);
+    std::string why;
+    if (!CPackageLibrary::Instance().Install(info_, why)) {
+        DUO_LOGW("content", "%s is not installed: %s", info_.name.c_str(), why.c_str());
+        ShowFailure(url);
+        return;
     }
+    ShowProgress(false);
+    if (const PackageInfo* listed = CLocalPackageData::Instance().Find(info_.name)) {
+        info_ = *listed;  // with the levels it was installed with
+    }
+    Enable(INSTALLED);
     Analytics::Event("download", url, "ok");
 }
 

@@ -4,8 +4,9 @@
 // while its download runs. It listens to the download manager for its package's address, so
 // reports of a download started on an earlier visit reach it too.
 //
-// A reference-counted sprite (the tile frame) owned by the board it is added to; it leaves
-// the download manager when it is refilled or destroyed.
+// The tile shows and forwards: what a tap does to the installed packages is the package
+// library's (CPackageLibrary). A reference-counted sprite (the tile frame) owned by the board
+// it is added to; it leaves the download manager when it is refilled or destroyed.
 #pragma once
 
 #include <array>
@@ -19,14 +20,17 @@
 class CImagePackages;
 class CProgressBar;
 
-// A catalogue entry as the installed list keeps it: with the levels its level file holds
-// (the catalogue's own count is only what the server announced).
-PackageInfo WithLevels(const PackageInfo& entry);
-
 class CShopNode : public engine::Sprite, public DownloadCallback {
 public:
-    // The tile's states, each showing the button of the same index (none while downloading).
-    enum TYPE { NOT_INSTALLED = 0, OTHER_VERSION = 1, INSTALLED = 3, DOWNLOADING = 4 };
+    // The tile's states, each showing the button of the same index (none while downloading);
+    // NO_STATE for an entry that offers nothing (inner, built in).
+    enum TYPE {
+        NO_STATE = -1,
+        NOT_INSTALLED = 0,
+        OTHER_VERSION = 1,
+        INSTALLED = 3,
+        DOWNLOADING = 4
+    };
     static constexpr int kStates = 5;
     static constexpr const char* kFrame = "packageframe2.png";
     // Where a built-in package would have its button.
@@ -38,17 +42,17 @@ public:
     CShopNode() = default;
 
     // Shows the entry: its picture from packages (a frame for an inner entry), title, bar and
-    // buttons in the state the installed list gives. False, leaving the tile without
-    // content, when there is no picture. A package whose pictures are all present but that
-    // the installed list lacks is listed (and the list saved) on the way.
+    // buttons in the state the package library gives (which lists a complete installation the
+    // installed list lacks on the way). False when there is no picture; the tile then shows
+    // the rest without it.
     bool SetInfo(CImagePackages* packages, const PackageInfo& info);
     const PackageInfo& GetInfo() const { return info_; }
 
     // Shows the button of that state and hides the others.
-    void Enable(int type);
-    // The state shown: the index of the visible button, DOWNLOADING while the bar shows, -1
+    void Enable(TYPE type);
+    // The state shown: that of the visible button, DOWNLOADING while the bar shows, NO_STATE
     // without either (an inner or built-in entry).
-    int GetState() const;
+    TYPE GetState() const;
 
     virtual void OnDownload(engine::Ref* sender);
     virtual void OnUpdate(engine::Ref* sender);
@@ -60,7 +64,7 @@ public:
     void OnComplete(const std::string& url, RESULT result) override;
 
     CProgressBar* GetProgressBar() const { return progressBar_; }
-    engine::Node* GetStateNode(int type) const;
+    engine::Node* GetStateNode(TYPE type) const;
     engine::Rect GetFrameRect() const { return frameRect_; }
 
     // The alert a failed download shows.
@@ -77,9 +81,12 @@ private:
     void AddProgressBar();
     void AddButtons();
     void AddIncludedNote();
-    // The state the installed list gives, listing a complete package it lacks.
-    int InstalledState();
+    // The state the package library gives the entry.
+    TYPE LibraryState();
     void ShowProgress(bool shown);
+    // A download ended without a new installation: the alert, and the state the library
+    // gives (an older version may still be installed).
+    void ShowFailure(const std::string& url);
 
     engine::Rect frameRect_;
     PackageInfo info_;

@@ -1,17 +1,22 @@
 #include "scenes/shopscene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/audio.h"
 #include "app/enviroment.h"
 #include "content/framemgr.h"
 #include "content/imagepackage.h"
 #include "content/packagedata.h"
+#include "content/packagelibrary.h"
 #include "content/remotepackagedata.h"
+#include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
 #include "scenes/shopnode.h"
 #include "storage/storagedata.h"
 
 namespace {
 
-constexpr int kTextureSize = 1024;
 const engine::Vec2 kClosePosition(1195.0f, 715.0f);
 const engine::Vec2 kXpPosition(640.0f, 715.0f);
 constexpr int kXpZOrder = 3;
@@ -19,16 +24,28 @@ constexpr float kXpSize = 32.0f;
 constexpr float kBoardWidth = 1.8f * 640.0f;  // 1152
 constexpr float kBoardLeft = 0.1f * 640.0f;   // 64
 
+// Where the middle of the first row sits on the board.
+constexpr float kFirstRowY = static_cast<float>(CShopScene::kTopY - CShopScene::kRowHeight / 2);
+
 // The bands of the background the board slides beneath, in its pixels.
 constexpr float kFooterHeight = 58.0f;
 // Above the board, below the XP line and the menu with the close button.
 constexpr int kBandZOrder = 1;
 
+// Whether the entry has a picture to show, found without decoding it: a frame of the loaded
+// sheets for an inner entry, a file for any other.
+bool HasPicture(const PackageInfo& entry) {
+    if (entry.IsInner()) {
+        return engine::SpriteFrameCache::Instance().GetSpriteFrameByName(entry.GetInfoImage()) !=
+               nullptr;
+    }
+    return engine::FileUtils::Instance().IsFileExist(entry.GetInfoImage());
+}
+
 }  // namespace
 
 CShopScene::CShopScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, true, true, false),
-      packages_(std::make_unique<CImagePackages>(kTextureSize, kTextureSize, false)) {
+    : CBaseScene(callback, kBackground, true, true, false) {
     CFrameMgr::Instance();
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kClosePosition);
@@ -54,39 +71,106 @@ CShopScene::~CShopScene() = default;
 void CShopScene::Init() {
     drag_.Create(*this);
     tileCount_ = 0;
-
     CRemotePackageData& catalogue = CRemotePackageData::Instance();
+    // A download that finished while no tile listened (the game was closed meanwhile) is
+    // complete on disk but not yet listed.
+    CPackageLibrary::Instance().Repair(catalogue, kHiddenEntry);
     for (PackageInfo* entry = catalogue.First(); entry != nullptr; entry = catalogue.Next()) {
-        packages_->Add(entry->GetInfoImage());
-    }
-    CLocalPackageData& installed = CLocalPackageData::Instance();
-    bool listed = false;
-    for (PackageInfo* entry = catalogue.First(); entry != nullptr; entry = catalogue.Next()) {
-        if (entry->name == kHiddenEntry) {
-            continue;
+        if (entry->name != kHiddenEntry) {
+            AddPackageNode(*entry);
         }
-        // A download that finished while no tile listened (the game was closed meanwhile)
-        // is complete on disk but not yet listed.
-        if (installed.GetResult(*entry) == 1 && entry->Check() == 2) {
-            installed.Add(WithLevels(*entry));
-            listed = true;
-        }
-        AddPackageNode(*entry, packages_.get());
     }
-    if (listed) {
-        installed.Save();
+    ShowRowsInView();
+}
+
+void CShopScene::AddPackageNode(const PackageInfo& info) {
+    if (!HasPicture(info)) {
+        return;
+    }
+    entries_.push_back(info);
+    ++tileCount_;
+}
+
+void CShopScene::ShowRowsInView() {
+    const int rows = (tileCount_ + kPerRow - 1) / kPerRow;
+    float y = GetBoard()->GetPositionY();
+    if (!std::isfinite(y)) {
+        y = 0.0f;
+    }
+    // Rows whose middle lies within a row's height of the screen.
+    const float height = static_cast<float>(kRowHeight);
+    const int first =
+        std::max(0, static_cast<int>(std::ceil((y + kFirstRowY - 800.0f - height) / height)));
+    const int last =
+        std::min(rows - 1, static_cast<int>(std::floor((y + kFirstRowY + height) / height)));
+    bool changed = false;
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        const int row = (it++)->first;
+        if (row < first - 1 || row > last + 1) {
+            DropRow(row);
+            changed = true;
+        }
+    }
+    for (int row = first; row <= last; ++row) {
+        if (rows_.count(row) == 0) {
+            MakeRow(row);
+            changed = true;
+        }
+    }
+    if (changed) {
+        ListTiles();
     }
 }
 
-void CShopScene::AddPackageNode(const PackageInfo& info, CImagePackages* packages) {
-    CShopNode* tile = CShopNode::CreateInstance();
-    if (tile == nullptr || !tile->SetInfo(packages, info)) {
-        return;
+// The row's pictures are packed before any of its tiles asks for a sprite, so they share
+// as few textures as possible.
+void CShopScene::MakeRow(int row) {
+    Row& made = rows_[row];
+    made.pictures =
+        std::make_unique<CImagePackages>(kRowTextureWidth, kRowTextureHeight, false, kRowTextures);
+    const int begin = row * kPerRow;
+    const int end = std::min(tileCount_, begin + kPerRow);
+    for (int k = begin; k < end; ++k) {
+        if (!entries_[static_cast<size_t>(k)].IsInner()) {
+            made.pictures->Add(entries_[static_cast<size_t>(k)].GetInfoImage());
+        }
     }
-    GetBoard()->AddChild(tile);
-    tile->SetPosition(TilePosition(tileCount_));
-    tiles_.push_back(tile);
-    ++tileCount_;
+    for (int k = begin; k < end; ++k) {
+        CShopNode* tile = CShopNode::CreateInstance();
+        if (tile == nullptr) {
+            continue;
+        }
+        // A picture that exists but does not decode leaves its tile without it, in its place.
+        tile->SetInfo(made.pictures.get(), entries_[static_cast<size_t>(k)]);
+        GetBoard()->AddChild(tile);
+        tile->SetPosition(TilePosition(k));
+        made.tiles.push_back(tile);
+    }
+}
+
+void CShopScene::DropRow(int row) {
+    const auto it = rows_.find(row);
+    for (CShopNode* tile : it->second.tiles) {
+        tile->RemoveFromParentAndCleanup(true);
+    }
+    rows_.erase(it);  // the pictures' textures go once no sprite shows them
+}
+
+void CShopScene::ListTiles() {
+    tiles_.clear();
+    for (const auto& [row, made] : rows_) {
+        tiles_.insert(tiles_.end(), made.tiles.begin(), made.tiles.end());
+    }
+}
+
+size_t CShopScene::GetPictureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [row, made] : rows_) {
+        for (size_t i = 0; i < made.pictures->GetPackageCount(); ++i) {
+            bytes += made.pictures->GetPackage(i).GetSize();
+        }
+    }
+    return bytes;
 }
 
 engine::Vec2 CShopScene::TilePosition(int k) {
@@ -115,19 +199,23 @@ bool CShopScene::OnTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
 
 void CShopScene::OnTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     drag_.Move(touch);
+    ShowRowsInView();
 }
 
 // The tiles' buttons take their own taps; the scene only drags.
 void CShopScene::OnTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
     drag_.End(touch, tileCount_);
+    ShowRowsInView();
 }
 
 void CShopScene::OnTouchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
     drag_.End(touch, tileCount_);
+    ShowRowsInView();
 }
 
 void CShopScene::ValidateBoard() {
     drag_.Validate(tileCount_);
+    ShowRowsInView();
 }
 
 engine::Vec2 CShopScene::ToRealPos(engine::Vec2 point) const {

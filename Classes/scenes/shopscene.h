@@ -1,16 +1,23 @@
-// CShopScene: the catalogue. Every package the server offers (CRemotePackageData) is a tile
+// CShopScene: the catalogue. Every package the server offers (CRemotePackageData) has a place
 // on a board that the player drags up and down, five to a row, each with its own download,
 // update or delete action (CShopNode). The player's experience points show at the top, and
 // two strips of the background are drawn again over the board so tiles slide out of sight
 // under the header and above the bottom edge. Showing the catalogue marks its version as
 // seen, so the package board drops its "New" tag.
 //
+// A catalogue may offer thousands of packages, so only the rows on screen and one beyond
+// either edge have tiles and decoded pictures: rows are made as the board brings them near
+// and dropped once it has taken them well away, which bounds the scene's memory and start
+// whatever the catalogue's length. An entry has a place when its picture file exists.
+//
 // Owned by the engine while it runs; it owns the textures of the catalogue pictures.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "content/packageinfo.h"
 #include "engine/Label.h"
 #include "engine/Math.h"
 #include "scenes/dragboard.h"
@@ -18,7 +25,6 @@
 
 class CImagePackages;
 class CShopNode;
-struct PackageInfo;
 
 class CShopScene : public CBaseScene {
 public:
@@ -29,6 +35,11 @@ public:
     static constexpr int kPerRow = 5;
     // An entry of this name is never offered.
     static constexpr const char* kHiddenEntry = "Cats";
+    // The pictures of one row share textures of this size, at most this many of them; a
+    // catalogue picture larger than a texture is refused by its header.
+    static constexpr int kRowTextureWidth = 1024;
+    static constexpr int kRowTextureHeight = 512;
+    static constexpr size_t kRowTextures = 3;
 
     explicit CShopScene(CSceneCallBack* callback);
 
@@ -39,10 +50,10 @@ public:
     void OnTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void OnTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
-    // Builds the board of tiles in catalogue order.
+    // Builds the board in catalogue order, repairing the installed list on the way.
     void Init();
-    // A tile for the entry at the next place, unless it has no picture.
-    void AddPackageNode(const PackageInfo& info, CImagePackages* packages);
+    // Gives the entry the next place, unless it has no picture.
+    void AddPackageNode(const PackageInfo& info);
     // Snaps the board back between its rest position and its lowest reach.
     void ValidateBoard();
     // A scene point in the board's coordinates.
@@ -52,18 +63,34 @@ public:
     static engine::Vec2 TilePosition(int k);
 
     engine::Node* GetBoard() const { return drag_.GetBoard(); }
+    // The tiles made, in board order (those of the rows near the screen).
     const std::vector<CShopNode*>& GetTiles() const { return tiles_; }
+    // The places on the board.
+    int GetTileCount() const { return tileCount_; }
+    // The bytes of decoded catalogue pictures the scene holds.
+    size_t GetPictureBytes() const;
     engine::Label* GetXpLabel() const { return xpLabel_; }
 
 protected:
     ~CShopScene() override;
 
 private:
+    struct Row {
+        std::unique_ptr<CImagePackages> pictures;
+        std::vector<CShopNode*> tiles;  // children of the board
+    };
+
     void MarkCatalogueSeen();
+    // Makes the rows the board now brings near the screen and drops those it took far away.
+    void ShowRowsInView();
+    void MakeRow(int row);
+    void DropRow(int row);
+    void ListTiles();
 
     CDragBoard drag_{kRowHeight};
     engine::Label* xpLabel_ = nullptr;  // a child of the scene
-    std::vector<CShopNode*> tiles_;     // children of the board
+    std::vector<PackageInfo> entries_;  // one per place
+    std::map<int, Row> rows_;
+    std::vector<CShopNode*> tiles_;
     int tileCount_ = 0;
-    std::unique_ptr<CImagePackages> packages_;
 };

@@ -79,20 +79,6 @@ Sweeps& TheSweeps() {
     return sweeps;
 }
 
-// A live writer holds its temporary locked from just after creating it until it is renamed;
-// one that died holds nothing. So a temporary that can be locked is nobody's any more.
-bool RemoveIfUnlocked(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
-    ::close(fd);
-    return removed;
-}
-
 // Creates and locks a temporary beside path; -1 when none can be made. A sweep of another
 // process may remove it between the two steps, which the lock then shows: try again.
 int CreateLockedTemporary(const std::string& path, std::vector<char>& name) {
@@ -115,6 +101,20 @@ int CreateLockedTemporary(const std::string& path, std::vector<char>& name) {
 }
 
 }  // namespace
+
+// A live writer holds its file locked from just after creating it until it is done with it;
+// one that died holds nothing. So a file that can be locked is nobody's any more.
+bool RemoveUnlessLocked(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
 
 bool IsTemporaryName(const std::string& fileName) {
     const size_t markLength = std::strlen(kTemporaryMark);
@@ -144,7 +144,7 @@ int RemoveStaleTemporaries(const std::string& folder, std::filesystem::file_time
             continue;
         }
         const fs::file_time_type written = fs::last_write_time(it->path(), entryError);
-        if (!entryError && written < olderThan && RemoveIfUnlocked(it->path().string())) {
+        if (!entryError && written < olderThan && RemoveUnlessLocked(it->path().string())) {
             ++removed;
         }
     }

@@ -30,6 +30,10 @@ bool IsTemporaryName(const std::string& fileName);
 // last written before olderThan and that no writer holds locked; returns how many went.
 int RemoveStaleTemporaries(const std::string& folder, std::filesystem::file_time_type olderThan);
 
+// Removes the regular file at path (never through a link) unless a live writer holds it
+// locked (flock); true when it went. The downloads hold their bodies the same way.
+bool RemoveUnlessLocked(const std::string& path);
+
 // The clean-up the first write into a folder does, once per process and folder; the game
 // also calls it at start-up for the folders it reads its saves from.
 void RemoveStaleTemporariesOnce(const std::string& folder);

@@ -68,9 +68,9 @@ TEST_P(ServerDownloadsTest, TheCatalogueUpdateArrivesInInfo) {
                             files_.Storage() + "Info/info.zip", heard),
               DownloadCallback::SUCCEEDED);
     CPackageData catalogue;
-    EXPECT_GT(catalogue.LoadFromFile(files_.Storage() + "Info/remotepackage.txt", false, true, true,
-                                     false),
-              0);
+    EXPECT_GT(
+        catalogue.LoadFromFile(files_.Storage() + "Info/remotepackage.txt", {.readVersion = true}),
+        0);
     EXPECT_EQ(catalogue.GetVersion(), 3);  // the "published" version of content/packages.txt
     EXPECT_NE(catalogue.Find("Kitchen_Shelf"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(files_.Storage() + "Info/Kitchen_Shelf.jpg.cpt"));

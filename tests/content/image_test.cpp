@@ -58,11 +58,14 @@ TEST_F(ImageTest, EveryFailedLoadLeavesNoPicture) {
     const Bytes junk = {1, 2, 3};
     CFilePackage package;
     const Bytes raw(12, 0);
+    // Decodable, but wider than anything the game shows: refused by its header.
+    content_test::SavePng(Pattern(CImage::kLargestSide + 1, 2, false), TempDir() / "wide.png");
 
     CImage image;
     const std::vector<std::pair<const char*, std::function<bool()>>> loads = {
         {"missing file", [&] { return image.Load(Path("missing.png"), false); }},
         {"undecodable file", [&] { return image.Load(Path("junk.png"), false); }},
+        {"picture too large", [&] { return image.Load(Path("wide.png"), false); }},
         {"empty file", [&] { return image.Load(Path("empty.png"), false); }},
         {"unsealed content file", [&] { return image.Load(Path("plain.png.cpt"), false); }},
         {"null bytes", [&] { return image.Load(nullptr, 10, false); }},

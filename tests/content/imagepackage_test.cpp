@@ -77,6 +77,13 @@ TEST_F(FilledShelfTest, FillsShelvesLeftToRightThenDownwards) {
 
 TEST_F(FilledShelfTest, RefusesWhatCanNeverFitWithoutAnErrorNumber) {
     EXPECT_FALSE(package_.Add(Picture(1025, 10)));
+    // Told by the header alone: a file that declares 12000 x 5000 and holds nothing more is
+    // refused as too large, not as undecodable.
+    const std::string huge = TempDir() / "huge.png";
+    content_test::WriteFile(
+        huge, Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0,    0,    13, 'I',
+                    'H',  'D', 'R', 0,   0,    0x2e, 0xe0, 0,    0, 0x13, 0x88, 8,  2});
+    EXPECT_FALSE(package_.Add(huge));
     EXPECT_FALSE(package_.Add(Picture(100, 900)));  // beside them, but past the bottom
     EXPECT_EQ(package_.GetErrorNo(), ImagePackageInterface::RESULT_NONE);
     EXPECT_EQ(package_.GetRects().size(), 4u);

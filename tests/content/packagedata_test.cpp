@@ -52,25 +52,25 @@ protected:
 TEST_F(PackageDataTest, AppendAddsAtTheEndAndPrependKeepsTheFileOrderInFront) {
     WriteList("ab", List("  name=A,count=3\n  name=B,count=3\n"));
     WriteList("cd", List("  name=C,count=3\n  name=D,count=3\n"));
-    EXPECT_EQ(list.LoadFromFile(ListPath("ab"), false, false, true, false), 2);
-    EXPECT_EQ(list.LoadFromFile(ListPath("cd"), false, false, false, false), 2);
+    EXPECT_EQ(list.LoadFromFile(ListPath("ab"), {}), 2);
+    EXPECT_EQ(list.LoadFromFile(ListPath("cd"), {.append = false}), 2);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"C", "D", "A", "B"}));
-    EXPECT_EQ(list.LoadFromFile(ListPath("cd"), false, false, true, false), 2);
+    EXPECT_EQ(list.LoadFromFile(ListPath("cd"), {}), 2);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"C", "D", "A", "B", "C", "D"}));
     EXPECT_EQ(list.Size(), 6);
 }
 
 TEST_F(PackageDataTest, TheVersionComesFromTheFirstInfoRecordWhenAsked) {
     WriteList("info", "Info {\n  version=7\n  version=9\n}\n");
-    EXPECT_EQ(list.LoadFromFile(ListPath("info"), false, false, true, false), 0);
+    EXPECT_EQ(list.LoadFromFile(ListPath("info"), {}), 0);
     EXPECT_EQ(list.GetVersion(), 0);
-    EXPECT_EQ(list.LoadFromFile(ListPath("info"), false, true, true, false), 0);
+    EXPECT_EQ(list.LoadFromFile(ListPath("info"), {.readVersion = true}), 0);
     EXPECT_EQ(list.GetVersion(), 7);
     EXPECT_EQ(list.Size(), 0);
     // A missing or damaged file changes nothing.
-    EXPECT_EQ(list.LoadFromFile(ListPath("missing"), false, true, true, false), 0);
+    EXPECT_EQ(list.LoadFromFile(ListPath("missing"), {.readVersion = true}), 0);
     duo_test::WriteBytes(ListPath("damaged") + ".cpt", {9, 9, 9, 9, 9, 9, 9, 9});
-    EXPECT_EQ(list.LoadFromFile(ListPath("damaged"), false, true, true, false), 0);
+    EXPECT_EQ(list.LoadFromFile(ListPath("damaged"), {.readVersion = true}), 0);
     EXPECT_EQ(list.GetVersion(), 7);
     list.Reset();
     EXPECT_EQ(list.GetVersion(), 0);
@@ -84,14 +84,14 @@ TEST_F(PackageDataTest, OnlyUsableRecordsAreAcceptedAndBuiltInOnlyFiltersByLocat
                             "  count=3,location=memory\n"
                             "  name=Empty,count=0\n"
                             "  name=Counted,count=0\n"));
-    EXPECT_EQ(list.LoadFromFile(ListPath("mixed"), true, false, true, false), 1);
+    EXPECT_EQ(list.LoadFromFile(ListPath("mixed"), {.builtInOnly = true}), 1);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Shipped"}));
-    EXPECT_EQ(list.LoadFromFile(ListPath("mixed"), false, false, true, false), 3);
+    EXPECT_EQ(list.LoadFromFile(ListPath("mixed"), {}), 3);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Shipped", "Shipped", "Down", "Counted"}));
     EXPECT_EQ(list.Find("Counted")->count, 2);
     // Recounting drops the downloaded entries whose level file is gone.
     list.Reset();
-    EXPECT_EQ(list.LoadFromFile(ListPath("mixed"), false, false, true, true), 1);
+    EXPECT_EQ(list.LoadFromFile(ListPath("mixed"), {.recount = true}), 1);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Counted"}));
 }
 
@@ -104,10 +104,10 @@ TEST_F(PackageDataTest, AListBeyondTheEntryCapReadsAsDamaged) {
     }
     WriteList("full", List(records, "Info {\n  version=4\n}\n"));
     WriteList("over", List(records + "  name=More,count=3\n", "Info {\n  version=5\n}\n"));
-    EXPECT_EQ(list.LoadFromFile(ListPath("full"), false, true, true, false),
+    EXPECT_EQ(list.LoadFromFile(ListPath("full"), {.readVersion = true}),
               CPackageData::kMaxEntries);
     EXPECT_EQ(list.GetVersion(), 4);
-    EXPECT_EQ(list.LoadFromFile(ListPath("over"), false, true, true, false), 0);
+    EXPECT_EQ(list.LoadFromFile(ListPath("over"), {.readVersion = true}), 0);
     EXPECT_EQ(list.GetVersion(), 4);
     EXPECT_EQ(list.Size(), CPackageData::kMaxEntries);
 }
@@ -116,9 +116,10 @@ TEST_F(PackageDataTest, FindGetResultAddAndDelWorkByName) {
     list.Add(Package("A", "sd", 1));
     list.Add(Package("B", "sd", 1));
     list.Add(Package("C", "sd", 1));
-    EXPECT_EQ(list.GetResult(Package("X", "sd", 1)), 1);
-    EXPECT_EQ(list.GetResult(Package("B", "sd", 1)), 0);
-    EXPECT_EQ(list.GetResult(Package("B", "sd", 2)), 2);
+    using Listing = CPackageData::Listing;
+    EXPECT_EQ(list.GetResult(Package("X", "sd", 1)), Listing::Absent);
+    EXPECT_EQ(list.GetResult(Package("B", "sd", 1)), Listing::SameVersion);
+    EXPECT_EQ(list.GetResult(Package("B", "sd", 2)), Listing::OtherVersion);
 
     PackageInfo replacement = Package("B", "other", 5);
     replacement.url = "http://u/b.zip";
@@ -155,7 +156,7 @@ TEST_F(PackageDataTest, SavingWritesOnlyTheDownloadedEntriesSealed) {
               "\tid=0,name=Second,count=3,version=1,location=,url=\n"
               "}\n");
     CPackageData again;
-    EXPECT_EQ(again.LoadFromFile(ListPath("saved"), false, true, true, false), 2);
+    EXPECT_EQ(again.LoadFromFile(ListPath("saved"), {.readVersion = true}), 2);
     EXPECT_EQ(Names(again), (std::vector<std::string>{"First", "Second"}));
     EXPECT_EQ(again.Find("First")->url, "http://u/f.zip");
     EXPECT_FALSE(again.Find("Second")->IsBuiltIn());
@@ -197,7 +198,7 @@ TEST_F(PackageDataTest, UnsafeNamesAreDroppedFromEveryListAndNothingOutsideIsTou
 
     for (bool recount : {false, true}) {
         list.Reset();
-        list.LoadFromFile(ListPath("hostile"), false, true, true, recount);
+        list.LoadFromFile(ListPath("hostile"), {.readVersion = true, .recount = recount});
         EXPECT_EQ(Names(list), (std::vector<std::string>{"Good"})) << recount;
     }
     CLocalPackageData installed;  // creates the folders of its built-in entries

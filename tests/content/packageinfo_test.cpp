@@ -198,25 +198,31 @@ TEST(PackageInfoTest, NoMoreLevelsAreReadThanTheProgressFileHolds) {
 }
 
 TEST(PackageInfoTest, CheckTellsAMissingAPartialAndACompleteInstallation) {
+    using Pictures = PackageInfo::Pictures;
     GameFiles files;
     PackageInfo info = Named("Towns", "");
     info.count = 40;
-    EXPECT_EQ(info.Check(), 0);
+    EXPECT_EQ(info.Check(), Pictures::None);
     for (int i = 1; i <= 5; ++i) {
         duo_test::WriteBytes(info.GetFileName(i) + ".cpt", {1});
+        duo_test::WriteBytes(info.GetFileName2(i) + ".cpt", {1});
     }
-    EXPECT_EQ(info.Check(), 1);
+    EXPECT_EQ(info.Check(), Pictures::Some);
     info.count = 5;
-    EXPECT_EQ(info.Check(), 2);
-    // Only the left pictures count, and the first gap ends the test.
+    EXPECT_EQ(info.Check(), Pictures::All);
+    // A level counts with both its pictures only (without its altered picture it cannot be
+    // played), and the first gap ends the test.
+    std::filesystem::remove(info.GetFileName2(5) + ".cpt");
+    EXPECT_EQ(info.Check(), Pictures::Some);
     std::filesystem::remove(info.GetFileName(1) + ".cpt");
-    EXPECT_EQ(info.Check(), 0);
+    EXPECT_EQ(info.Check(), Pictures::None);
 
     PackageInfo shipped = Named("Shipped", "memory");
     shipped.count = 2;
-    duo_test::WriteBytes(files.Resources() + "Shipped/1.jpg.cpt", {1});
-    duo_test::WriteBytes(files.Resources() + "Shipped/2.jpg.cpt", {1});
-    EXPECT_EQ(shipped.Check(), 2);
+    for (const char* name : {"1.jpg.cpt", "1-1.jpg.cpt", "2.jpg.cpt", "2-1.jpg.cpt"}) {
+        duo_test::WriteBytes(files.Resources() + "Shipped/" + name, {1});
+    }
+    EXPECT_EQ(shipped.Check(), Pictures::All);
 }
 
 TEST(PackageInfoTest, NamesThatCouldLeaveTheStorageFolderOrBendAnAddressAreRejected) {

@@ -11,6 +11,7 @@
 #include "io/pixmap.h"
 #include "scene/scenes.h"
 #include "support/game_files.h"
+#include "support/tree_snapshot.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(PhotoPackTest, InstallsTheGoodPhotosAndNamesTheOthers) {
     EXPECT_FALSE(info->IsBuiltIn());
     EXPECT_EQ(info->count, 2);
     EXPECT_EQ(info->LoadLevelData(), 2);
-    EXPECT_EQ(info->Check(), 2);
+    EXPECT_EQ(info->Check(), PackageInfo::Pictures::All);
     EXPECT_EQ(info->GetInfoImage(), Storage() + "Info/My_Photos.jpg.cpt");
     EXPECT_TRUE(engine::FileUtils::Instance().IsFileExist(info->GetThumb()));
     EXPECT_FALSE(
@@ -109,6 +110,20 @@ TEST_P(PhotoPackRefuses, AndInstallsNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, PhotoPackRefuses,
                          ::testing::Values(BadCase{"a,b", true}, BadCase{"../up", true},
                                            BadCase{"@board", true}, BadCase{"", true},
-                                           BadCase{"Empty_Folder", false}));
+                                           BadCase{"Empty_Folder", false},
+                                           BadCase{"Sunny_Garden", true}, BadCase{"Info", true}));
+
+// The game keeps the player's progress on a built-in package in the folder of its name.
+TEST_F(PhotoPackTest, ABuiltInPackagesNameIsRefusedAndItsProgressStays) {
+    fs::create_directories(Photos());
+    WritePhoto(Photos() + "/a.jpg", "garden", 5);
+    duo_test::WriteBytes(Storage() + "Sunny_Garden/save.dat", {4, 3, 2, 1});
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(Storage());
+    tool::PhotoPackReport report;
+    std::string error;
+    EXPECT_FALSE(tool::MakePhotoPack(Photos(), "Sunny_Garden", Storage(), 1, report, error));
+    EXPECT_EQ(error, "'Sunny_Garden' is the name of a package built into the game");
+    EXPECT_EQ(duo_test::SnapshotTree(Storage()), before);
+}
 
 }  // namespace

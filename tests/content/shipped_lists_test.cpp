@@ -26,7 +26,7 @@ TEST_F(ShippedListsTest, TheBuiltInPackagesAreInstalledWithEveryLevelPresent) {
         EXPECT_TRUE(info->IsBuiltIn()) << info->name;
         EXPECT_GE(info->count, 1) << info->name;
         EXPECT_EQ(static_cast<int>(info->levels.size()), info->count) << info->name;
-        EXPECT_EQ(info->Check(), 2) << info->name;
+        EXPECT_EQ(info->Check(), PackageInfo::Pictures::All) << info->name;
         EXPECT_TRUE(engine::FileUtils::Instance().IsFileExist(info->GetThumb())) << info->name;
     }
 }

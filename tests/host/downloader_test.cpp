@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Log.h"
 #include "support/download_bench.h"
 #include "support/game_files.h"
 #include "support/serve_in_thread.h"
@@ -24,9 +25,38 @@ using duo_test::MakeZip;
 using duo_test::ZipItem;
 
 constexpr const char* kPackage = "Kitchen_Shelf";
+// The drip takes this many bytes at 1280 a second: about 16 s.
+constexpr size_t kDripBytes = 20000;
 
 std::string AsText(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The published package's files as archive entries under folder/ (its name, or another).
+std::vector<ZipItem> StagedPackage(const std::string& folder) {
+    std::vector<ZipItem> items;
+    const std::string stage = std::string(DUO_PACKAGE_STAGE) + "/" + kPackage;
+    for (const std::string& name : duo_test::ListFiles(stage)) {
+        items.push_back({folder + "/" + name, AsText(duo_test::ReadBytes(stage + "/" + name))});
+    }
+    return items;
+}
+
+// The package with one file replaced (or left out, for empty data) or added.
+std::string Changed(std::vector<ZipItem> items, const std::string& name, const std::string& data) {
+    const std::string path = std::string(kPackage) + "/" + name;
+    std::erase_if(items, [&](const ZipItem& item) { return item.name == path; });
+    if (!data.empty()) {
+        items.push_back({path, data});
+    }
+    return AsText(MakeZip(items));
+}
+
+// A sealed PNG header declaring a picture far larger than any the game shows.
+std::string HugePictureHeader() {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    png += std::string("\0\0\x2e\xe0\0\0\x13\x88\x08\x02\0\0\0\0\0\0\0", 17);  // 12000 x 5000
+    return AsText(duo_test::SealWithContentKey(png));
 }
 
 // A server that answers each address with one kind of trouble, on a free loopback port.
@@ -46,6 +76,17 @@ public:
                                            {in + "link/evil", "through the link"}})));
         Serve("/bomb.zip", AsText(MakeZip({{in + "bomb", std::string(32 << 20, '\0')}})));
         Serve("/other-package.zip", AsText(MakeZip({{"Photo_Walk/1.jpg.cpt", "x"}})));
+        // Archives that unpack cleanly into a package that cannot be played.
+        const std::vector<ZipItem> whole = StagedPackage(kPackage);
+        Serve("/no-altered-picture.zip", Changed(whole, "2-1.jpg.cpt", ""));
+        Serve("/garbage-level-file.zip", Changed(whole, "level.txt.cpt", "garbage"));
+        Serve("/undecodable-picture.zip",
+              Changed(whole, "3.jpg.cpt", AsText(duo_test::SealWithContentKey("not a picture"))));
+        Serve("/huge-picture.zip", Changed(whole, "4-1.jpg.cpt", HugePictureHeader()));
+        Serve("/only-its-folder.zip", AsText(MakeZip({{in, "", S_IFDIR | 0755}})));
+        // A whole package that also brings a progress file of its own.
+        Serve("/with-progress.zip", Changed(whole, "save.dat", "progress from the archive"));
+        Serve("/impostor.zip", AsText(MakeZip(StagedPackage("Sunny_Garden"))));
         server_.Get("/truncated.zip", [good](const httplib::Request&, httplib::Response& r) {
             r.set_content_provider(good.size(), "application/zip",
                                    [good](size_t offset, size_t, httplib::DataSink& sink) {
@@ -68,6 +109,19 @@ public:
                     }
                     return false;
                 });
+        });
+        // Just above the stall limit: 64 bytes every 50 ms of a declared 20,000.
+        server_.Get("/drip.zip", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider(kDripBytes, "application/zip",
+                                   [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                       if (stopping_) {
+                                           return false;
+                                       }
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                       const std::string drop(
+                                           std::min<size_t>(64, kDripBytes - offset), 'd');
+                                       return sink.write(drop.data(), drop.size());
+                                   });
         });
         server_.Get("/endless", [this](const httplib::Request&, httplib::Response& r) {
             r.set_chunked_content_provider(
@@ -161,9 +215,12 @@ TEST_F(HostileServerTest, EveryHostileAnswerFailsAndLeavesTheInstalledPackageAsI
               DownloadCallback::SUCCEEDED);
     duo_test::WriteBytes(Folder() + "/save.dat", {7, 7, 7});  // the player's progress
     const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
-    for (const char* path : {"/dotdot.zip", "/absolute.zip", "/link.zip", "/bomb.zip",
-                             "/other-package.zip", "/truncated.zip", "/missing.zip", "/stall.zip",
-                             "/endless", "/empty.zip", "/not-a-zip.zip", "/to-file", "/loop"}) {
+    for (const char* path :
+         {"/dotdot.zip", "/absolute.zip", "/link.zip", "/bomb.zip", "/other-package.zip",
+          "/truncated.zip", "/missing.zip", "/stall.zip", "/endless", "/empty.zip",
+          "/not-a-zip.zip", "/to-file", "/loop", "/no-altered-picture.zip",
+          "/garbage-level-file.zip", "/undecodable-picture.zip", "/huge-picture.zip",
+          "/only-its-folder.zip"}) {
         SCOPED_TRACE(path);
         duo_test::DownloadRecorder heard;
         EXPECT_EQ(bench_.Fetch(server_.Url(path), Archive(), heard), DownloadCallback::FAILED);
@@ -184,6 +241,76 @@ TEST_F(HostileServerTest, AnUpdateReplacesThePackageAndKeepsItsProgress) {
     EXPECT_EQ(duo_test::ReadBytes(Folder() + "/save.dat"), (std::vector<uint8_t>{7, 7, 7}));
     EXPECT_GT(duo_test::ReadBytes(Folder() + "/1.jpg.cpt").size(), 1000u);
     EXPECT_TRUE(duo_test::IsPlayable(kPackage));
+}
+
+// Nothing of a package that cannot be played reaches the disk, and the log says why.
+TEST_F(HostileServerTest, APackageThatCannotBePlayedIsRefusedAndTheLogSaysWhy) {
+    std::vector<std::string> warnings;
+    engine::SetLogSink([&](engine::LogLevel level, const std::string&, const std::string& text) {
+        if (level == engine::LogLevel::Warning) {
+            warnings.push_back(text);
+        }
+    });
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
+    duo_test::DownloadRecorder heard;
+    EXPECT_EQ(bench_.Fetch(server_.Url("/no-altered-picture.zip"), Archive(), heard),
+              DownloadCallback::FAILED);
+    engine::SetLogSink({});
+    EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("the package is refused: the picture 2-1.jpg.cpt of level 2 is "
+                               "missing"),
+              std::string::npos)
+        << warnings[0];
+}
+
+// The player's progress is the player's: no archive brings one, and an update keeps it.
+TEST_F(HostileServerTest, AnArchivesProgressFileNeverReplacesThePlayers) {
+    duo_test::DownloadRecorder first;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/with-progress.zip"), Archive(), first),
+              DownloadCallback::SUCCEEDED);
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/save.dat"));
+    duo_test::WriteBytes(Folder() + "/save.dat", {7, 7, 7});
+    duo_test::DownloadRecorder update;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/with-progress.zip"), Archive(), update),
+              DownloadCallback::SUCCEEDED);
+    EXPECT_EQ(duo_test::ReadBytes(Folder() + "/save.dat"), (std::vector<uint8_t>{7, 7, 7}));
+}
+
+// A package built into the game keeps the player's progress in the folder of its name.
+TEST_F(HostileServerTest, ADownloadUnderABuiltInPackagesNameLeavesItsProgressAlone) {
+    const std::string progress = files_.Storage() + "Sunny_Garden/save.dat";
+    duo_test::WriteBytes(progress, {1, 2, 3});
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
+    duo_test::DownloadRecorder heard;
+    EXPECT_EQ(
+        bench_.Fetch(server_.Url("/impostor.zip"), files_.Storage() + "Sunny_Garden.zip", heard),
+        DownloadCallback::FAILED);
+    EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
+    EXPECT_EQ(duo_test::ReadBytes(progress), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A server that drips just fast enough for the stall limit is given up at the download's
+// deadline: its grace plus the declared size at the least average rate.
+TEST_F(HostileServerTest, ADrippingServerFailsAtTheDeadlineNotAtItsOwnPace) {
+    host::DownloadSettings settings = TestSettings();
+    settings.graceSeconds = 0.5;
+    settings.minAverageBytesPerSecond = 10000.0;  // a deadline of 2.5 s
+    duo_test::DownloadBench slow(GameDir(), settings);
+    std::vector<std::string> warnings;
+    engine::SetLogSink([&](engine::LogLevel level, const std::string&, const std::string& text) {
+        if (level == engine::LogLevel::Warning) {
+            warnings.push_back(text);
+        }
+    });
+    duo_test::DownloadRecorder heard;
+    EXPECT_EQ(slow.Fetch(server_.Url("/drip.zip"), Archive(), heard), DownloadCallback::FAILED);
+    engine::SetLogSink({});
+    // The deadline ended it, not the drip's end (its body is no archive): the reason says so.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("too slow: "), std::string::npos) << warnings[0];
+    EXPECT_FALSE(std::filesystem::exists(Archive()));
+    EXPECT_FALSE(std::filesystem::exists(Archive() + "%part"));
 }
 
 TEST_F(HostileServerTest, RefusedRequestsAreReportedLaterNotDuringTheCall) {

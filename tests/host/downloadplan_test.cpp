@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -25,7 +26,7 @@ std::string Expand(std::string text, const std::string& game) {
 TEST(DownloadPlanTest, DestinationsMapOntoTheFoldersTheGameReads) {
     duo_test::TempDir dir;
     const std::string game = dir / "org.duoscope.game";
-    for (const char* sub : {"Info", "More", "Kitchen_Shelf", "Info%staging"}) {
+    for (const char* sub : {"Info", "More", "Kitchen_Shelf", "Info%staging", "Sunny_Garden"}) {
         std::filesystem::create_directories(game + "/" + sub);
     }
     std::filesystem::create_directory_symlink(dir.Path(), game + "/Linked");
@@ -56,6 +57,9 @@ TEST(DownloadPlanTest, DestinationsMapOntoTheFoldersTheGameReads) {
         {"http://h/x,@G@/Missing/x.zip", nullptr, nullptr},
         {"http://h/x,@G@/Linked/x.zip", nullptr, nullptr},
         {"http://h/x,@G@/Info/deeper/x.zip", nullptr, nullptr},
+        // a package built into the game: its folder holds the player's progress on it
+        {"http://h/x,@G@/Sunny_Garden.zip", nullptr, nullptr},
+        {"http://h/x,@G@/Sunny_Garden/x.zip", nullptr, nullptr},
         {"http://h/x,@G@/", nullptr, nullptr},
         {"http://h/x,@G@", nullptr, nullptr},
     };
@@ -76,6 +80,10 @@ TEST(DownloadPlanTest, DestinationsMapOntoTheFoldersTheGameReads) {
         EXPECT_EQ(plan.folder, game + "/" + c.folder) << text;
         EXPECT_EQ(plan.staging, plan.folder + "%staging");
         EXPECT_EQ(plan.prefix, c.prefix) << text;
+        // A package's progress file is the player's, never the archive's.
+        const bool gameFolder = plan.folder == game + "/Info" || plan.folder == game + "/More";
+        EXPECT_EQ(plan.playersFiles,
+                  gameFolder ? std::vector<std::string>{} : std::vector<std::string>{"save.dat"});
     }
 }
 

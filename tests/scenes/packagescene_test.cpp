@@ -148,6 +148,22 @@ TEST_F(PackageSceneTest, APackageWithoutAThumbnailTakesNoPlace) {
     EXPECT_EQ(scene->GetTiles()[1]->GetPosition(), CPackageScene::TilePosition(1));
 }
 
+// Installed is installed: the catalogue shows the package installed, so the board shows it
+// too, with its first level's picture where its thumbnail is damaged.
+TEST_F(PackageSceneTest, ADamagedThumbnailGivesWayToTheFirstLevelsPicture) {
+    PackageInfo damaged = Downloaded("Damaged_Thumb");
+    duo_test::WriteBytes(damaged.GetThumb(), {1, 2, 3, 4, 5, 6, 7, 8});
+    WriteThumb(damaged.GetFileName(1) + ".cpt", 500, 500);
+    installed_.Add(damaged);
+    installed_.Add(Downloaded("Second"));
+    CPackageScene* scene = ShowBoard();
+    ASSERT_EQ(scene->GetTileCount(), 2);
+    const CPackageNode* tile = scene->GetTiles()[1];
+    EXPECT_EQ(tile->GetInfo().name, "Damaged_Thumb");
+    ASSERT_NE(tile->GetThumbnail(), nullptr);
+    EXPECT_EQ(tile->GetThumbnail()->GetTextureRect().size, engine::Size(150, 150));
+}
+
 TEST_F(PackageSceneTest, ALongTitleIsShrunkToItsColumn) {
     installed_.Add(Downloaded("A_Very_Long_Package_Name_From_The_Catalogue"));
     CPackageScene* scene = ShowBoard();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,12 +23,7 @@
 namespace {
 
 PackageInfo Entry(const std::string& name, int version = 1) {
-    PackageInfo info;
-    info.name = name;
-    info.version = version;
-    info.count = 1;
-    info.location = "";
-    return info;
+    return duo_test::DownloadedRecord(name, version);
 }
 
 class ShopSceneTest : public scenes_test::SceneFixture {
@@ -44,20 +40,22 @@ protected:
         SceneFixture::TearDown();
     }
 
-    // The catalogue holds exactly these entries (each with a catalogue picture) and version.
+    // The catalogue holds exactly these entries (each with a catalogue picture, the same
+    // one) and version.
     void Catalogue(const std::vector<PackageInfo>& entries, int version = 1) {
         std::string text = "Info {\n  version=" + std::to_string(version) + "\n}\nPackage {\n";
+        const std::string picture = files_.Resources() + "Info/picture.cpt";
+        duo_test::WriteSealedOpaquePicture(files_, "Info/picture.cpt", 200, 150, {40, 120, 200});
         for (const PackageInfo& entry : entries) {
             text += entry.ToText() + "\n";
-            duo_test::WriteSealedOpaquePicture(files_, "Info/" + entry.name + ".jpg.cpt", 200, 150,
-                                               {40, 120, 200});
+            std::filesystem::copy_file(picture,
+                                       files_.Resources() + "Info/" + entry.name + ".jpg.cpt");
         }
         duo_test::WriteContentFile(files_.Storage() + "catalogue.txt.cpt", text + "}\n");
         CRemotePackageData& catalogue = CRemotePackageData::Instance();
         catalogue.Reset();
-        ASSERT_EQ(
-            catalogue.LoadFromFile(files_.Storage() + "catalogue.txt", false, true, true, false),
-            static_cast<int>(entries.size()));
+        ASSERT_EQ(catalogue.LoadFromFile(files_.Storage() + "catalogue.txt", {.readVersion = true}),
+                  static_cast<int>(entries.size()));
     }
 
     // The package's level and pictures where a finished download leaves them.
@@ -66,6 +64,7 @@ protected:
         std::filesystem::create_directories(dir);
         content_test::WriteLevels(dir, 1);
         duo_test::WriteBytes(dir + "/1.jpg.cpt", {1});
+        duo_test::WriteBytes(dir + "/1-1.jpg.cpt", {1});
     }
 
     static engine::Vec2 ScreenPoint(engine::Node* node) {
@@ -178,13 +177,60 @@ TEST_F(ShopSceneTest, AFailedDownloadAlertsAndOffersTheDownloadAgain) {
     EXPECT_EQ(CLocalPackageData::Instance().Find("Shapes"), nullptr);
 }
 
-TEST_F(ShopSceneTest, ADownloadWithoutItsPicturesIsNotInstalled) {
+// A host that reports success for what is no installation: the player hears of a failure.
+TEST_F(ShopSceneTest, ADownloadWithoutItsPicturesIsNotInstalledAndAlerts) {
     Catalogue({Entry("Shapes")});
     CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);
     tile->OnDownload(nullptr);
-    CDownloadMgr::Instance().OnComplete(tile->GetInfo().GetUrl(), true);
+    const std::string url = tile->GetInfo().GetUrl();
+    content_test::WriteLevels(files_.Storage() + "Shapes", 1);
+    duo_test::WriteBytes(files_.Storage() + "Shapes/1.jpg.cpt", {1});  // no altered picture
+    CDownloadMgr::Instance().OnComplete(url, true);
     EXPECT_EQ(tile->GetState(), CShopNode::NOT_INSTALLED);
     EXPECT_EQ(CLocalPackageData::Instance().Find("Shapes"), nullptr);
+    EXPECT_EQ(alerts_.Texts("Duoscope"),
+              std::vector<std::string>{"Download Shapes failed, please try again later!"});
+    EXPECT_EQ(Events().back(), "download," + url + ",0");
+}
+
+// A catalogue may offer thousands of packages: only the rows near the screen have tiles and
+// pictures, whatever its length, and the board brings the others as it reaches them.
+TEST_F(ShopSceneTest, AHugeCatalogueHoldsTheRowsNearTheScreenOnly) {
+    constexpr int kEntries = 4000;
+    std::vector<PackageInfo> entries;
+    for (int i = 0; i < kEntries; ++i) {
+        entries.push_back(Entry("Set_" + std::to_string(i)));
+    }
+    Catalogue(entries);
+    CShopScene* scene = Show<CShopScene>();
+    EXPECT_EQ(scene->GetTileCount(), kEntries);
+    // The three rows from the top: their five pictures of 200 x 150 share one texture each.
+    constexpr size_t kRowBytes = CShopScene::kRowTextureWidth * CShopScene::kRowTextureHeight * 3;
+    EXPECT_EQ(scene->GetTiles().size(), 15u);
+    EXPECT_EQ(scene->GetPictureBytes(), 3 * kRowBytes);
+
+    // 40 drags of 500, between two columns: the board is 20,000 up, at row 60 and a bit.
+    for (int i = 0; i < 40; ++i) {
+        engine_test::Drag({294, 150}, {294, 650}, 5);
+    }
+    EXPECT_FLOAT_EQ(scene->GetBoard()->GetPositionY(), 20000.0f);
+    // Every tile made is within two rows of the screen, with its content; the rows on
+    // screen (60 to 62) and one beyond either edge (59, 63) are all there.
+    std::vector<std::string> shown;
+    for (CShopNode* tile : scene->GetTiles()) {
+        shown.push_back(tile->GetInfo().name);
+        const engine::Vec2 on = tile->GetParent()->ConvertToWorldSpace(tile->GetPosition());
+        EXPECT_GT(on.y, -2.0f * CShopScene::kRowHeight) << shown.back();
+        EXPECT_LT(on.y, 800.0f + 2.0f * CShopScene::kRowHeight) << shown.back();
+        EXPECT_FALSE(tile->GetChildren().empty()) << shown.back();
+    }
+    for (int k = 59 * CShopScene::kPerRow; k < 64 * CShopScene::kPerRow; ++k) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Set_" + std::to_string(k)), shown.end())
+            << k;
+    }
+    // At most those five rows and one more on either side, however far the board went.
+    EXPECT_LE(shown.size(), 7u * CShopScene::kPerRow);
+    EXPECT_LE(scene->GetPictureBytes(), 7 * kRowBytes);
 }
 
 TEST_F(ShopSceneTest, ComingBackDuringADownloadShowsTheBarAtTheNextReport) {
@@ -246,7 +292,7 @@ TEST_F(ShopSceneTest, ABuiltInPackageOffersNothingToDownloadOrDelete) {
     Catalogue({builtIn});
     CLocalPackageData::Instance().Add(builtIn);
     CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);
-    EXPECT_EQ(tile->GetState(), -1);
+    EXPECT_EQ(tile->GetState(), CShopNode::NO_STATE);
 }
 
 TEST_F(ShopSceneTest, TheHeaderShieldsTilesScrolledUnderIt) {

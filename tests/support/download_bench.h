@@ -70,12 +70,12 @@ private:
 };
 
 // A downloaded package as the game reads it: its levels counted from its level file and
-// every level's left picture present.
+// both pictures of every level present.
 inline bool IsPlayable(const std::string& name) {
     PackageInfo info;
     info.name = name;
     info.location = "";
-    return info.CalcCount() > 0 && info.Check() == 2;
+    return info.CalcCount() > 0 && info.Check() == PackageInfo::Pictures::All;
 }
 
 }  // namespace duo_test

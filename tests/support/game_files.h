@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/enviroment.h"
+#include "content/packageinfo.h"
 #include "storage/contentfile.h"
 #include "support/engine_state_guard.h"
 #include "support/temp_dir.h"
@@ -41,5 +42,15 @@ private:
     TempDir dir_;
     EngineStateGuard engineState_;  // goes before the folder does
 };
+
+// The record of a downloaded package of one level, as a catalogue lists it.
+inline PackageInfo DownloadedRecord(const std::string& name, int version = 1) {
+    PackageInfo info;
+    info.name = name;
+    info.version = version;
+    info.count = 1;
+    info.location = "";
+    return info;
+}
 
 }  // namespace duo_test

@@ -18,7 +18,7 @@
 #include "level/photolevel.h"
 #include "level/scenelevel.h"
 #include "pack/collage.h"
-#include "pack/folderswap.h"
+#include "storage/folderswap.h"
 
 namespace {
 
@@ -198,8 +198,9 @@ int Run(const std::vector<std::string>& argv) {
                             tool::EncodeJpeg(tool::CataloguePicture(bases), 90))) {
         return tool::Fail("package " + job.recipe->name + ": cannot write its files");
     }
-    if (!tool::ReplaceFolder(job.dir, final)) {
-        return tool::Fail("package " + job.recipe->name + ": cannot put it in place at " + final);
+    if (!fund::SwapIntoPlace(job.dir, final, {}, error)) {
+        return tool::Fail("package " + job.recipe->name + ": cannot put it in place at " + final +
+                          ": " + error);
     }
     std::filesystem::remove_all(job.dir, ec);  // the previous build, if there was one
     return 0;

@@ -13,6 +13,7 @@
 
 #include "content/packagedata.h"
 #include "content/packageinfo.h"
+#include "content/packagelibrary.h"
 #include "duo_config.h"
 #include "io/pixmap.h"
 #include "io/resample.h"
@@ -20,7 +21,7 @@
 #include "level/levelmaker.h"
 #include "level/photolevel.h"
 #include "pack/collage.h"
-#include "pack/folderswap.h"
+#include "storage/folderswap.h"
 
 namespace tool {
 
@@ -77,6 +78,15 @@ bool IsInstallableName(const std::string& name, std::string& why) {
     }
     if (name.front() == '@') {
         why = "a package name must not start with '@'";
+        return false;
+    }
+    // The game keeps the player's progress on its own packages in folders of their names.
+    if (CPackageLibrary::IsBuiltInName(name)) {
+        why = "'" + name + "' is the name of a package built into the game";
+        return false;
+    }
+    if (CPackageLibrary::IsGameFolder(name)) {
+        why = "'" + name + "' is the name of one of the game's own folders";
         return false;
     }
     return true;
@@ -185,7 +195,7 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
     if (!WriteContentText((staging / "level.txt.cpt").string(), levelFile) ||
         !WriteContent((staging / "thumb.jpg.cpt").string(),
                       EncodeJpeg(FitCrop(bases.front(), 150, 150), 90)) ||
-        !ReplaceFolder(staging.string(), (root / name).string())) {
+        !fund::SwapIntoPlace(staging.string(), (root / name).string(), {}, error)) {
         fs::remove_all(staging, ec);
         error = "cannot install the package into " + storage;
         return false;
@@ -200,7 +210,7 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
     // The installed list the game reads at start, with this package in it.
     const std::string list = (root / CLocalPackageData::kSavedList).string();
     CPackageData installed;
-    installed.LoadFromFile(list, false, true, true, false);
+    installed.LoadFromFile(list, {.readVersion = true});
     PackageInfo info;
     info.name = name;
     info.location.clear();
