@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,9 +112,11 @@ bool ChildProcess::IsRunning() {
         return false;
     }
     int status = 0;
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    struct rusage usage {};
+    const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
         code_ = CodeOf(status);
+        peakKiB_ = usage.ru_maxrss;
         pid_ = -1;
         return false;
     }

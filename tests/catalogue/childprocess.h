@@ -30,10 +30,13 @@ public:
     // Asks it to stop and waits for it; the exit code as Wait gives it.
     int Stop();
     pid_t Pid() const { return pid_; }
+    // The most memory it had resident, in KiB, once it has ended (0 before).
+    long PeakResidentKiB() const { return peakKiB_; }
 
 private:
     pid_t pid_ = -1;
     int code_ = -1;
+    long peakKiB_ = 0;
 };
 
 // The whole of a (log) file.

@@ -36,6 +36,33 @@ foreach(kind fifo folder)
   endforeach()
 endforeach()
 
+# What runs killed while downloading, unpacking, swapping or writing the leaderboard left
+# behind is gone after the next start, and what belongs to the game stays.
+set(storage "${work}/storage-leftovers")
+set(game "${storage}/${APP_ID}")
+set(leftovers
+  "${game}/Kitchen_Shelf.zip%part" "${game}/Kitchen_Shelf.zip"
+  "${game}/Kitchen_Shelf%staging/1.jpg.cpt" "${game}/Info/info.zip" "${game}/More/more.zip%part"
+  "${storage}/leaderboard.txt.tmp.Ab12Cd")
+foreach(file IN LISTS leftovers)
+  file(WRITE "${file}" "left by a killed run")
+endforeach()
+file(WRITE "${game}/Photo_Walk/save.dat" "progress")
+e2e_run_within(run 30 --headless --storage "${storage}" --script "${work}/start.script"
+               --screenshots "${work}/shots-leftovers" --server http://127.0.0.1:1/duoscope/
+               --web-root http://127.0.0.1:1/)
+if(NOT run_CODE STREQUAL "0")
+  e2e_fail("the run after the kills ended with '${run_CODE}':\n${run_ERR}")
+endif()
+foreach(file IN LISTS leftovers)
+  if(EXISTS "${file}")
+    e2e_fail("${file} is still there after the next start")
+  endif()
+endforeach()
+if(NOT EXISTS "${game}/Photo_Walk/save.dat")
+  e2e_fail("the start-up sweep removed a package's progress")
+endif()
+
 # A storage folder named empty is refused, not taken for the default one (through a shell:
 # CMake drops empty arguments).
 execute_process(COMMAND sh -c "\"$0\" --storage '' --version" "${DUOSCOPE}"
