@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/enviroment.h"
+#include "content/packagelibrary.h"
 #include "duo_config.h"
 #include "engine/Log.h"
 #include "storage/atomicfile.h"
@@ -57,7 +58,8 @@ int CPackageData::LoadFromIni(CIni& ini, const Reading& how) {
     std::vector<PackageInfo> accepted;
     for (CRecord* record = packages->First(); record != nullptr; record = packages->Next()) {
         PackageInfo info;
-        if (info.LoadFromRecord(*record, how.recount) && (!how.builtInOnly || info.IsBuiltIn())) {
+        if (info.LoadFromRecord(*record, how.recount) && (!how.builtInOnly || info.IsBuiltIn()) &&
+            !(how.refuse && how.refuse(info))) {
             accepted.push_back(std::move(info));
         }
     }
@@ -124,10 +126,6 @@ void CPackageData::Del(const PackageInfo& info) {
     }
 }
 
-int CPackageData::RemoveIf(const std::function<bool(const PackageInfo&)>& refuse) {
-    return static_cast<int>(std::erase_if(items_, refuse));
-}
-
 PackageInfo* CPackageData::First() {
     cursor_ = 0;
     return items_.empty() ? nullptr : &items_.front();
@@ -159,9 +157,13 @@ CLocalPackageData::CLocalPackageData() {
 }
 
 void CLocalPackageData::Load() {
-    const Reading how{.readVersion = true, .recount = true};
-    LoadFromFile(kResourceList, how);
-    LoadFromFile(StorageDir() + kSavedList, how);
+    LoadFromFile(kResourceList, {.readVersion = true, .recount = true});
+    // A record the game never saved (a built-in's place, from before built-in names were
+    // kept, or an edited file) would take that package's folder.
+    LoadFromFile(StorageDir() + kSavedList,
+                 {.readVersion = true,
+                  .recount = true,
+                  .refuse = CPackageLibrary::NotDownloaded("the saved installed list")});
 }
 
 bool CLocalPackageData::Save() const {

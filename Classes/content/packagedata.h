@@ -30,11 +30,14 @@ public:
         bool readVersion = false;  // the first "Info" record's version becomes the list's
         bool append = true;        // accepted records go to the end, else together to the front
         bool recount = false;      // every count is taken from the package's level file
+        // Records this is true for are not accepted either.
+        std::function<bool(const PackageInfo&)> refuse = {};
     };
 
     // Merges the list file name + ".cpt" (a path or a resource name) into this list and
     // returns how many records were accepted. A record is accepted when LoadFromRecord
-    // takes it (a safe name and at least one level) and, with builtInOnly, it is built-in.
+    // takes it (a safe name and at least one level), with builtInOnly it is built-in, and
+    // refuse (when given) is false for it.
     // Entries already listed are not compared. A missing or damaged file, or one whose
     // "Package" section has more than kMaxEntries records, adds nothing and leaves the
     // version.
@@ -58,8 +61,6 @@ public:
     void Add(const PackageInfo& info);
     // Removes the first entry of that name.
     void Del(const PackageInfo& info);
-    // Removes every entry refuse is true for; returns how many went.
-    int RemoveIf(const std::function<bool(const PackageInfo&)>& refuse);
 
     // Cursor walk over the entries; null past the last one.
     PackageInfo* First();
@@ -90,7 +91,9 @@ public:
     // uses Instance(); tests build their own.
     CLocalPackageData();
 
-    // The resource list, then the saved list, both recounted from their level files.
+    // The resource list, then the saved list, both recounted from their level files. The
+    // saved list holds downloaded packages only: a record of it that claims to be built in,
+    // or has the name of a built-in package or of one of the game's folders, is left out.
     void Load();
     // Writes the saved list; false when it could not be written (the old one then stays).
     bool Save() const;

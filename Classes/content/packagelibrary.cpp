@@ -132,6 +132,18 @@ bool CPackageLibrary::IsDownloadableName(const std::string& name) {
     return IsDownloadableName(name, BuiltInNames());
 }
 
+std::function<bool(const PackageInfo&)> CPackageLibrary::NotDownloaded(const std::string& list) {
+    return [builtIn = BuiltInNames(), list](const PackageInfo& entry) {
+        const bool refused =
+            !entry.IsInner() && (entry.IsBuiltIn() || !IsDownloadableName(entry.name, builtIn));
+        if (refused) {
+            DUO_LOGW("content", "%s offers %s as the game's own or under its name: left out",
+                     list.c_str(), entry.name.c_str());
+        }
+        return refused;
+    };
+}
+
 bool CPackageLibrary::MayDownload(const PackageInfo& entry) {
     return !entry.IsInner() && !entry.IsBuiltIn() && IsDownloadableName(entry.name);
 }

@@ -11,6 +11,7 @@
 // link in its place, or any other name, is left alone.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -67,6 +68,10 @@ public:
     static bool IsDownloadableName(const std::string& name);
     // The game's own folders in its storage folder, never a package's.
     static bool IsGameFolder(const std::string& name);
+    // For a list of downloaded packages (the downloaded catalogue, the saved installed
+    // list): true for a record that claims to be built in or has no downloadable name,
+    // which is logged as left out of the list named. Reads the built-in names once.
+    static std::function<bool(const PackageInfo&)> NotDownloaded(const std::string& list);
 
 private:
     // The entry complete on disk and absent from the list: listed (not saved). True if so.

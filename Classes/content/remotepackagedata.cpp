@@ -1,7 +1,5 @@
 #include "content/remotepackagedata.h"
 
-#include <set>
-
 #include "app/enviroment.h"
 #include "app/serverconfig.h"
 #include "content/packagelibrary.h"
@@ -33,13 +31,16 @@ CRemotePackageData::~CRemotePackageData() {
 void CRemotePackageData::Load() {
     const std::string stored = StorageDir() + kCatalogue;
     const Reading whole{.readVersion = true};
-    if (LoadFromFile(stored, whole) == 0) {
+    // The game's own packages come from the shipped catalogue alone: a downloaded entry in a
+    // built-in package's place would take its folder, where the player's progress lives.
+    const auto refuse = CPackageLibrary::NotDownloaded("the downloaded catalogue");
+    if (LoadFromFile(stored, {.readVersion = true, .refuse = refuse}) == 0) {
         LoadFromFile(kCatalogue, whole);
         return;
     }
     for (int k = 2;; ++k) {
         const std::string part = StorageDir() + "Info/remotepackage" + std::to_string(k) + ".txt";
-        if (LoadFromFile(part, {.readVersion = true, .append = false}) == 0) {
+        if (LoadFromFile(part, {.readVersion = true, .append = false, .refuse = refuse}) == 0) {
             break;
         }
         if (k > kMaxParts || Size() > kMaxEntries) {
@@ -53,24 +54,7 @@ void CRemotePackageData::Load() {
             return;
         }
     }
-    LeaveOutTheGamesOwn();
     LoadFromFile(kCatalogue, {.builtInOnly = true});
-}
-
-// A downloaded entry in a built-in package's place would take that package's folder, where
-// the player's progress on it lives.
-void CRemotePackageData::LeaveOutTheGamesOwn() {
-    const std::set<std::string> builtIn = CPackageLibrary::BuiltInNames();
-    const int refused = RemoveIf([&builtIn](const PackageInfo& entry) {
-        return !entry.IsInner() &&
-               (entry.IsBuiltIn() || !CPackageLibrary::IsDownloadableName(entry.name, builtIn));
-    });
-    if (refused > 0) {
-        DUO_LOGW("content",
-                 "the downloaded catalogue offers %d package(s) as the game's own or under their "
-                 "names: left out",
-                 refused);
-    }
 }
 
 std::string CRemotePackageData::GetRequestUrl() const {

@@ -54,7 +54,5 @@ public:
     int64_t GetLastRequestTime() const { return lastRequestTime_; }
 
 private:
-    void LeaveOutTheGamesOwn();
-
     int64_t lastRequestTime_;
 };

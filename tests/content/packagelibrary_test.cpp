@@ -184,6 +184,18 @@ TEST_F(PackageLibraryTest, ADownloadedCatalogueCannotOfferTheGamesOwnPackages) {
     }
 }
 
+// A saved list the game never wrote (from before built-in names were kept, or edited).
+TEST_F(PackageLibraryTest, TheSavedListCannotHoldTheGamesOwnPackages) {
+    Package(Dir(kBuiltIn), 1);
+    Package(Dir("Mine"), 1);
+    WriteContentFile(files_.Storage() + "package.cpt",
+                     "Package {\n  name=" + std::string(kBuiltIn) +
+                         ",version=7,location=\n  name=Mine,version=1,location=\n}\n");
+    CLocalPackageData installed;
+    ASSERT_EQ(installed.Size(), 1);
+    EXPECT_EQ(installed.First()->name, "Mine");
+}
+
 TEST_F(PackageLibraryTest, DeletingRemovesThePackagesOwnFolderAndNothingThroughALink) {
     Package(Dir("Mine"), 1);
     WriteBytes(Dir("Mine") + "/save.dat", {9});
