@@ -106,7 +106,7 @@ void CShopScene::ShowRowsInView() {
     bool changed = false;
     for (auto it = rows_.begin(); it != rows_.end();) {
         const int row = (it++)->first;
-        if (row < first - 1 || row > last + 1) {
+        if ((row < first - 1 || row > last + 1) && !IsDownloading(rows_[row])) {
             DropRow(row);
             changed = true;
         }
@@ -146,6 +146,13 @@ void CShopScene::MakeRow(int row) {
         tile->SetPosition(TilePosition(k));
         made.tiles.push_back(tile);
     }
+}
+
+// A tile whose download runs stays to hear how it ends (and to alert when it fails).
+bool CShopScene::IsDownloading(const Row& row) {
+    return std::any_of(row.tiles.begin(), row.tiles.end(), [](const CShopNode* tile) {
+        return tile->GetState() == CShopNode::DOWNLOADING;
+    });
 }
 
 void CShopScene::DropRow(int row) {

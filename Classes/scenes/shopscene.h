@@ -7,8 +7,9 @@
 //
 // A catalogue may offer thousands of packages, so only the rows on screen and one beyond
 // either edge have tiles and decoded pictures: rows are made as the board brings them near
-// and dropped once it has taken them well away, which bounds the scene's memory and start
-// whatever the catalogue's length. An entry has a place when its picture file exists.
+// and dropped once it has taken them well away (unless a tile of theirs is downloading),
+// which bounds the scene's memory and start whatever the catalogue's length. An entry has a
+// place when its picture file exists.
 //
 // Owned by the engine while it runs; it owns the textures of the catalogue pictures.
 #pragma once
@@ -85,6 +86,7 @@ private:
     void ShowRowsInView();
     void MakeRow(int row);
     void DropRow(int row);
+    static bool IsDownloading(const Row& row);
     void ListTiles();
 
     CDragBoard drag_{kRowHeight};

@@ -51,11 +51,11 @@ TEST(BigCatalogueTest, FourThousandEntriesStayWithinTheMemoryBound) {
     std::ofstream(dir / "big.script") << Script();
 
     duo_test::ChildProcess run;
-    ASSERT_TRUE(run.Start({std::string(DUO_BIN_DIR) + "/duoscope", "--headless", "--storage",
-                           dir / "storage", "--script", dir / "big.script", "--screenshots",
-                           dir / "shots", "--server", "http://127.0.0.1:1/duoscope/",
-                           "--web-root", "http://127.0.0.1:1/"},
-                          dir / "run.log"));
+    ASSERT_TRUE(
+        run.Start({std::string(DUO_BIN_DIR) + "/duoscope", "--headless", "--storage",
+                   dir / "storage", "--script", dir / "big.script", "--screenshots", dir / "shots",
+                   "--server", "http://127.0.0.1:1/duoscope/", "--web-root", "http://127.0.0.1:1/"},
+                  dir / "run.log"));
     ASSERT_EQ(run.Wait(), 0) << duo_test::ReadLog(dir / "run.log");
     EXPECT_TRUE(fs::exists(dir / "shots/far.png"));
     RecordProperty("peak_resident_kib", std::to_string(run.PeakResidentKiB()));

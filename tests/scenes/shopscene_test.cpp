@@ -233,6 +233,33 @@ TEST_F(ShopSceneTest, AHugeCatalogueHoldsTheRowsNearTheScreenOnly) {
     EXPECT_LE(scene->GetPictureBytes(), 7 * kRowBytes);
 }
 
+TEST_F(ShopSceneTest, ATileWhoseDownloadRunsStaysWhenTheBoardTakesItsRowAway) {
+    std::vector<PackageInfo> entries;
+    for (int i = 0; i < 100; ++i) {
+        entries.push_back(Entry("Set_" + std::to_string(i)));
+    }
+    Catalogue(entries);
+    CShopScene* scene = Show<CShopScene>();
+    CShopNode* downloading = scene->GetTiles().at(0);
+    downloading->OnDownload(nullptr);
+    const auto dragFar = [] {
+        for (int i = 0; i < 6; ++i) {
+            engine_test::Drag({294, 150}, {294, 650}, 5);
+        }
+    };
+    dragFar();
+    const auto held = [scene](const std::string& name) {
+        return std::any_of(scene->GetTiles().begin(), scene->GetTiles().end(),
+                           [&](const CShopNode* tile) { return tile->GetInfo().name == name; });
+    };
+    EXPECT_TRUE(held("Set_0"));   // its row stays
+    EXPECT_FALSE(held("Set_5"));  // the next one went
+    CDownloadMgr::Instance().OnComplete(downloading->GetInfo().GetUrl(), false);
+    EXPECT_EQ(alerts_.Texts("Duoscope").size(), 1u);
+    dragFar();
+    EXPECT_FALSE(held("Set_0"));
+}
+
 TEST_F(ShopSceneTest, ComingBackDuringADownloadShowsTheBarAtTheNextReport) {
     Catalogue({Entry("Shapes")});
     Show<CShopScene>()->GetTiles().at(0)->OnDownload(nullptr);
