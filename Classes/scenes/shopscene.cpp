@@ -97,12 +97,14 @@ void CShopScene::ShowRowsInView() {
     if (!std::isfinite(y)) {
         y = 0.0f;
     }
-    // Rows whose middle lies within a row's height of the screen.
+    // Rows whose middle lies within a row's height of the screen (clamped as floats, so that
+    // no board position can overflow an int).
     const float height = static_cast<float>(kRowHeight);
-    const int first =
-        std::max(0, static_cast<int>(std::ceil((y + kFirstRowY - 800.0f - height) / height)));
-    const int last =
-        std::min(rows - 1, static_cast<int>(std::floor((y + kFirstRowY + height) / height)));
+    const float lastRow = static_cast<float>(rows - 1);
+    const int first = static_cast<int>(
+        std::clamp(std::ceil((y + kFirstRowY - 800.0f - height) / height), 0.0f, lastRow + 1.0f));
+    const int last = static_cast<int>(
+        std::clamp(std::floor((y + kFirstRowY + height) / height), -1.0f, lastRow));
     bool changed = false;
     for (auto it = rows_.begin(); it != rows_.end();) {
         const int row = (it++)->first;
