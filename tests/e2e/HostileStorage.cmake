@@ -7,6 +7,18 @@ e2e_fresh_dir(work)
 # Through the start scene and the splash, whose music reads the options.
 file(WRITE "${work}/start.script" "wait 1s\ntap 410 480\nwait 10\nwait 2s\nscreenshot menu\nquit\n")
 
+# Starts the game headless on the storage folder (no catalogue server answers); it must end
+# well and soon. Sets run_ERR.
+function(start_on storage what)
+  e2e_run_within(run 30 --headless --storage "${storage}" --script "${work}/start.script"
+                 --screenshots "${storage}-shots" --server http://127.0.0.1:1/duoscope/
+                 --web-root http://127.0.0.1:1/)
+  if(NOT run_CODE STREQUAL "0")
+    e2e_fail("${what}, the run ended with '${run_CODE}':\n${run_ERR}")
+  endif()
+  set(run_ERR "${run_ERR}" PARENT_SCOPE)
+endfunction()
+
 foreach(kind fifo folder)
   set(storage "${work}/storage-${kind}")
   file(MAKE_DIRECTORY "${storage}/files")
@@ -20,12 +32,7 @@ foreach(kind fifo folder)
       file(MAKE_DIRECTORY "${storage}/${name}")
     endif()
   endforeach()
-  e2e_run_within(run 30 --headless --storage "${storage}" --script "${work}/start.script"
-                 --screenshots "${work}/shots-${kind}" --server http://127.0.0.1:1/duoscope/
-                 --web-root http://127.0.0.1:1/)
-  if(NOT run_CODE STREQUAL "0")
-    e2e_fail("with a ${kind} in each file's place the run ended with '${run_CODE}':\n${run_ERR}")
-  endif()
+  start_on("${storage}" "with a ${kind} in each file's place")
   set(expected "the leaderboard .*leaderboard.txt is"
                "the log .*host-commands.log is" "the log .*analytics.log is"
                "the options .*options.dat are")
@@ -48,12 +55,7 @@ foreach(file IN LISTS leftovers)
   file(WRITE "${file}" "left by a killed run")
 endforeach()
 file(WRITE "${game}/Photo_Walk/save.dat" "progress")
-e2e_run_within(run 30 --headless --storage "${storage}" --script "${work}/start.script"
-               --screenshots "${work}/shots-leftovers" --server http://127.0.0.1:1/duoscope/
-               --web-root http://127.0.0.1:1/)
-if(NOT run_CODE STREQUAL "0")
-  e2e_fail("the run after the kills ended with '${run_CODE}':\n${run_ERR}")
-endif()
+start_on("${storage}" "after the kills")
 foreach(file IN LISTS leftovers)
   if(EXISTS "${file}")
     e2e_fail("${file} is still there after the next start")
