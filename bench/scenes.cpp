@@ -1,7 +1,8 @@
 // The game's scenes, headless on the real content (the play scene on Sunny_Garden, level 1):
 //   - the play scene's start (reading and deciphering both pictures, decoding them, making the
-//     textures, pasting the five patches, and the rest of the scene) beside the bare decode of
-//     the same two pictures with the same decoder, in one run;
+//     textures, pasting the five patches, and the rest of the scene) against plain
+//     single-threaded tjDecompress2 of the same two pictures, in alternating pairs, wall time
+//     and the CPU time of every thread;
 //   - the heap allocations of a steady frame of every scene left alone: the start scene over
 //     thirty seconds (its page and featured application change three times, counted beside
 //     the figures, so the first change and the later ones are in), the splash while its logo
@@ -9,15 +10,19 @@
 //     play scene with its countdown running and found marks shown. Global operator new (and
 //     SDL's allocator) are counted in this program; the counters say how many allocations a
 //     frame made on average and at most;
-//   - beside them, the resident memory of the process with the scene shown and the bytes of
-//     the textures alive then.
+//   - beside them, the resident memory of this process with the scene shown and the bytes of
+//     the textures alive then (the real game's memory, scene by scene against the bare
+//     window's, is `bench_scenes --memory`: support/scene_memory.h).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <turbojpeg.h>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +42,7 @@
 #include "engine/Ref.h"
 #include "engine/RenderDevice.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "game/levelscene.h"
 #include "game/playscene.h"
@@ -47,6 +53,7 @@
 #include "scenes/startscene.h"
 #include "storage/contentfile.h"
 #include "storage/storagedata.h"
+#include "support/scene_memory.h"
 #include "ui/scenecallback.h"
 
 namespace {
@@ -127,42 +134,152 @@ void World() {
     (void)ready;
 }
 
-void BM_BareDecodeOfTheTwoPictures(benchmark::State& state) {
+// Wall and CPU milliseconds of one run of work; the CPU is every thread's of the process
+// (getrusage RUSAGE_SELF), so work a scene hands to worker threads is counted.
+struct Cost {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+template <typename Work>
+Cost Measure(int runs, Work work) {
+    const double cpu = CpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
+        work();
+    }
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count() / runs, (CpuMs() - cpu) / runs};
+}
+
+// Plain libjpeg-turbo, as any program would decode the two pictures: one handle, one thread,
+// each picture into a buffer of its own that is already in place (the least it can cost).
+class PlainDecoder {
+public:
+    PlainDecoder() : handle_(tjInitDecompress()) {}
+    ~PlainDecoder() { tjDestroy(handle_); }
+    PlainDecoder(const PlainDecoder&) = delete;
+    PlainDecoder& operator=(const PlainDecoder&) = delete;
+
+    bool Decode(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& rgb) {
+        int width = 0;
+        int height = 0;
+        int subsampling = 0;
+        int colours = 0;
+        if (tjDecompressHeader3(handle_, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
+                                &colours) != 0) {
+            return false;
+        }
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        return tjDecompress2(handle_, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height,
+                             TJPF_RGB, 0) == 0;
+    }
+
+private:
+    tjhandle handle_;
+};
+
+// median [first quartile - third quartile] (min - max)
+std::string Spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) {
+        const double position = q * static_cast<double>(values.size() - 1);
+        const auto low = static_cast<size_t>(position);
+        const size_t high = std::min(low + 1, values.size() - 1);
+        return values[low] + (values[high] - values[low]) * (position - static_cast<double>(low));
+    };
+    char text[128];
+    std::snprintf(text, sizeof text, "%6.3f  [%.3f - %.3f]  (%.3f - %.3f)", at(0.5), at(0.25),
+                  at(0.75), values.front(), values.back());
+    return text;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The play scene's start - reading and deciphering its pictures, decoding them, making their
+// textures (complete: FillPrefetched), pasting the five patches and the rest of the scene -
+// against plain single-threaded tjDecompress2 of the same two pictures already deciphered in
+// memory. The play background is in the texture cache, as it is for every game after the
+// first. 25 pairs of 8 runs each, the side that goes first changing every pair; the ratios
+// are the play scene's over the plain decoder's, pair by pair.
+void BM_PlaySceneStartAgainstTjDecompress2(benchmark::State& state) {
     World();
     const PackageInfo package = CGData::Instance().GetPackage();
     auto& files = engine::FileUtils::Instance();
     const std::vector<uint8_t> base = files.GetDataFromFile(package.GetFileName(1) + ".cpt");
     const std::vector<uint8_t> altered = files.GetDataFromFile(package.GetFileName2(1) + ".cpt");
-    if (base.empty() || altered.empty()) {
+    PlainDecoder plain;
+    std::vector<uint8_t> left;
+    std::vector<uint8_t> right;
+    if (!plain.Decode(base, left) || !plain.Decode(altered, right)) {
         state.SkipWithError("no level pictures: build the content first");
         return;
     }
-    for (auto _ : state) {
-        engine::Image a;
-        engine::Image b;
-        benchmark::DoNotOptimize(a.InitWithImageData(base.data(), base.size()));
-        benchmark::DoNotOptimize(b.InitWithImageData(altered.data(), altered.size()));
-    }
-}
-BENCHMARK(BM_BareDecodeOfTheTwoPictures)->Unit(benchmark::kMillisecond);
-
-void BM_PlaySceneStart(benchmark::State& state) {
-    World();
     NoEnd ends;
-    for (auto _ : state) {
+    const auto decode = [&] {
+        benchmark::DoNotOptimize(plain.Decode(base, left) && plain.Decode(altered, right));
+    };
+    bool setUp = true;
+    const auto start = [&] {
         srand48(1);
         engine::RefPtr<CPlayScene> scene(engine::CreateAutoreleased<CPlayScene>(&ends));
-        if (!scene->IsSetUp()) {
-            state.SkipWithError("the play scene did not set up");
-            return;
-        }
-        state.PauseTiming();
+        engine::TextureCache::Instance().FillPrefetched();
+        setUp = setUp && scene->IsSetUp();
         scene = nullptr;
-        engine::AutoreleasePool::Instance().Clear();  // the scene goes, and its picture
-        state.ResumeTiming();
+        engine::AutoreleasePool::Instance().Clear();  // the scene goes, and its pictures
+    };
+    start();  // the background into the cache, and both sides warm
+    decode();
+    constexpr int kPairs = 25;
+    constexpr int kRuns = 8;
+    std::vector<Cost> plainCosts;
+    std::vector<Cost> sceneCosts;
+    for (auto _ : state) {
+        for (int pair = 0; pair < kPairs; ++pair) {
+            if (pair % 2 == 0) {
+                plainCosts.push_back(Measure(kRuns, decode));
+                sceneCosts.push_back(Measure(kRuns, start));
+            } else {
+                sceneCosts.push_back(Measure(kRuns, start));
+                plainCosts.push_back(Measure(kRuns, decode));
+            }
+        }
     }
+    if (!setUp) {
+        state.SkipWithError("the play scene did not set up");
+        return;
+    }
+    std::vector<double> column[6];
+    for (size_t i = 0; i < plainCosts.size(); ++i) {
+        column[0].push_back(plainCosts[i].wall);
+        column[1].push_back(sceneCosts[i].wall);
+        column[2].push_back(sceneCosts[i].wall / plainCosts[i].wall);
+        column[3].push_back(plainCosts[i].cpu);
+        column[4].push_back(sceneCosts[i].cpu);
+        column[5].push_back(sceneCosts[i].cpu / plainCosts[i].cpu);
+    }
+    const char* names[6] = {"tjDecompress2 wall ms", "play start wall ms", "wall ratio",
+                            "tjDecompress2 CPU ms",  "play start CPU ms",  "CPU ratio"};
+    std::printf("play-scene start against tjDecompress2, %d alternating pairs of %d runs; "
+                "median [quartiles] (extremes)\n",
+                kPairs, kRuns);
+    for (int k = 0; k < 6; ++k) {
+        std::printf("  %-22s %s\n", names[k], Spread(column[k]).c_str());
+    }
+    state.counters["wall_ratio"] = Median(column[2]);
+    state.counters["cpu_ratio"] = Median(column[5]);
 }
-BENCHMARK(BM_PlaySceneStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneStartAgainstTjDecompress2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The process's resident memory, in MiB.
 double ResidentMiB() {
@@ -186,6 +303,16 @@ double TextureMiB() {
         }
     }
     return bytes / (1024.0 * 1024.0);
+}
+
+// With DUO_BENCH_TEXTURES set, every live texture after each scene's frames: where the
+// texture memory goes.
+void ListTextures() {
+    for (const engine::Texture* texture : engine::RenderDevice::Instance().GetTextures()) {
+        std::fprintf(stderr, "  texture %4d x %-4d references %-3u %s\n",
+                     texture->GetPixelsWide(), texture->GetPixelsHigh(),
+                     texture->GetReferenceCount(), texture->GetFilePath().c_str());
+    }
 }
 
 // Runs the state's iterations as frames and reports the allocations they made.
@@ -216,6 +343,9 @@ void CountFrames(benchmark::State& state, StillGoing stillGoing) {
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["resident_mib"] = ResidentMiB();
     state.counters["texture_mib"] = TextureMiB();
+    if (std::getenv("DUO_BENCH_TEXTURES") != nullptr) {
+        ListTextures();
+    }
 }
 
 // A scene shown and settled for two seconds, then its frames counted; watch sees the scene
@@ -367,6 +497,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 }
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--memory") {
+        constexpr int kDefaultPairs = 21;
+        return bench::RunMemoryComparison(argc >= 3 ? std::atoi(argv[2]) : kDefaultPairs);
+    }
     // Before SDL allocates anything, so every SDL allocation is counted.
     SDL_SetMemoryFunctions(&SdlMalloc, &SdlCalloc, &SdlRealloc, &SdlFree);
     benchmark::Initialize(&argc, argv);

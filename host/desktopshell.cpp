@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -68,6 +69,13 @@ std::string SecondsText(double seconds) {
 
 engine::EventDispatcher& Dispatcher() {
     return engine::Director::Instance().GetEventDispatcher();
+}
+
+// A "Name:   1234 kB" line of /proc/self/status, in KiB; -1 where there is none.
+long StatusKiB(const std::string& status, const char* name) {
+    const size_t at = status.find(name);
+    return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + std::strlen(name),
+                                                      nullptr, 10);
 }
 
 }  // namespace
@@ -515,6 +523,21 @@ bool DesktopShell::Screenshot(const std::string& name, std::string& error) {
         return false;
     }
     return true;
+}
+
+void DesktopShell::ReportMemory(const std::string& name) {
+    std::string status;
+    if (std::FILE* file = std::fopen("/proc/self/status", "r")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            status.append(chunk, n);
+        }
+        std::fclose(file);
+    }
+    std::printf("memory %s: resident %ld KiB, peak %ld KiB (anonymous %ld KiB, files %ld KiB)\n",
+                name.c_str(), StatusKiB(status, "VmRSS:"), StatusKiB(status, "VmHWM:"),
+                StatusKiB(status, "RssAnon:"), StatusKiB(status, "RssFile:"));
+    std::fflush(stdout);
 }
 
 void DesktopShell::TouchBegan(int id, engine::Vec2 design) {

@@ -47,6 +47,7 @@ public:
     InputSink& Input() override { return *this; }
     void Frame() override;
     bool Screenshot(const std::string& name, std::string& error) override;
+    void ReportMemory(const std::string& name) override;
     void Background() override;
     void Foreground() override;
     void LoseContext() override;

@@ -116,6 +116,7 @@ private:
     bool WaitProgress();
     bool Limit(size_t at);
     bool Screenshot();
+    bool Memory();
     bool Bare(ScriptStep::Kind kind);
 
     std::vector<std::string> words_;
@@ -148,6 +149,9 @@ bool LineParser::Parse() {
     }
     if (verb == "screenshot") {
         return Screenshot();
+    }
+    if (verb == "memory") {
+        return Memory();
     }
     if (verb == "background") {
         return Bare(ScriptStep::Kind::Background);
@@ -258,6 +262,16 @@ bool LineParser::Screenshot() {
     }
     return IsPlainName(step_.name) ||
            Fail(Quoted(words_[1]) + " is not a plain file name (letters, digits, - _ .)");
+}
+
+bool LineParser::Memory() {
+    step_.kind = ScriptStep::Kind::Memory;
+    if (!Arity(1, "memory NAME")) {
+        return false;
+    }
+    step_.name = words_[1];
+    return IsPlainName(step_.name) ||
+           Fail(Quoted(words_[1]) + " is not a plain name (letters, digits, - _ .)");
 }
 
 bool LineParser::Bare(ScriptStep::Kind kind) {

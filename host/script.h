@@ -12,6 +12,8 @@
 //   wait-progress P [S]          frames in real time until a running download has reported
 //                                P percent; fails when none runs, or after S seconds
 //   screenshot NAME              the current frame as NAME.png in the screenshots folder
+//   memory NAME                  a line on standard output with the process's resident and
+//                                peak memory, for measuring what a scene holds
 //   background | foreground      the application goes to the background / comes back
 //   lose-context                 the graphics context is lost and recreated
 //   quit                         ends the run (the end of the script does too)
@@ -38,6 +40,7 @@ struct ScriptStep {
         WaitDownloads,
         WaitProgress,
         Screenshot,
+        Memory,
         Background,
         Foreground,
         LoseContext,
@@ -56,7 +59,7 @@ struct ScriptStep {
     int percent = 0;       // wait-progress: the progress to wait for, 1 to 100
     std::string keyName;   // key: the name as written
     engine::KeyCode keyCode = engine::KeyCode::None;  // key: the engine's key code
-    std::string name;                                 // screenshot file name without ".png"
+    std::string name;  // screenshot file name without ".png"; the memory line's name
 };
 
 struct Script {

@@ -95,6 +95,9 @@ bool RunScript(const Script& script, ScriptTarget& target, double frameTime, std
                 }
                 break;
             }
+            case Kind::Memory:
+                target.ReportMemory(step.name);
+                break;
             case Kind::Background:
                 target.Background();
                 break;

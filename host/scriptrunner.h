@@ -19,6 +19,8 @@ public:
     virtual void Frame() = 0;
     // Saves the current frame as NAME.png; false with a message when it cannot.
     virtual bool Screenshot(const std::string& name, std::string& error) = 0;
+    // Writes the process's resident and peak memory as one line named NAME.
+    virtual void ReportMemory(const std::string& name) = 0;
     virtual void Background() = 0;
     virtual void Foreground() = 0;
     virtual void LoseContext() = 0;

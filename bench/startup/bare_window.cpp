@@ -2,12 +2,45 @@
 // show a frame. A 1280 x 800 window, a software renderer, one clear and one present, then
 // out. It sets the same video hints as the game's headless run and nothing else, so the two
 // differ only in what the game itself does before its first frame.
+//
+// With --memory it also writes, once the frame is shown, the line the game's `memory` script
+// step writes: its resident memory then and the most it had, as bench_scenes --memory reads.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in KiB; -1 where there is none.
+long StatusKiB(const char* status, const char* name) {
+    const char* at = std::strstr(status, name);
+    return at == nullptr ? -1 : std::strtol(at + std::strlen(name), nullptr, 10);
+}
+
+void ReportMemory() {
+    char status[8192] = {};
+    if (std::FILE* file = std::fopen("/proc/self/status", "r")) {
+        const size_t n = std::fread(status, 1, sizeof status - 1, file);
+        status[n] = '\0';
+        std::fclose(file);
+    }
+    std::printf("memory bare: resident %ld KiB, peak %ld KiB (anonymous %ld KiB, files %ld KiB)\n",
+                StatusKiB(status, "VmRSS:"), StatusKiB(status, "VmHWM:"),
+                StatusKiB(status, "RssAnon:"), StatusKiB(status, "RssFile:"));
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const bool headless = argc > 1 && SDL_strcmp(argv[1], "--headless") == 0;
+    bool headless = false;
+    bool memory = false;
+    for (int i = 1; i < argc; ++i) {
+        headless = headless || SDL_strcmp(argv[i], "--headless") == 0;
+        memory = memory || SDL_strcmp(argv[i], "--memory") == 0;
+    }
     if (headless) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -25,6 +58,9 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
+        if (memory) {
+            ReportMemory();
+        }
         code = 0;
     } else {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());

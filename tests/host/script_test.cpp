@@ -25,12 +25,13 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
         "wait-downloads 12.5\n"
         "wait-progress 40\n"
         "wait-progress 100 5s\n"
+        "memory board\n"
         "  quit  \n";
     host::Script script;
     std::string error;
     ASSERT_TRUE(host::ParseScript(text, script, error)) << error;
     const auto& s = script.steps;
-    ASSERT_EQ(s.size(), 16u);
+    ASSERT_EQ(s.size(), 17u);
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].line, 3);
     EXPECT_EQ(s[0].from, engine::Vec2(640, 400));
@@ -57,8 +58,10 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_DOUBLE_EQ(s[13].seconds, 30.0);
     EXPECT_EQ(s[14].percent, 100);
     EXPECT_DOUBLE_EQ(s[14].seconds, 5.0);
-    EXPECT_EQ(s[15].kind, Kind::Quit);
-    EXPECT_EQ(s[15].line, 18);
+    EXPECT_EQ(s[15].kind, Kind::Memory);
+    EXPECT_EQ(s[15].name, "board");
+    EXPECT_EQ(s[16].kind, Kind::Quit);
+    EXPECT_EQ(s[16].line, 19);
     EXPECT_TRUE(script.HasScreenshots());
 }
 
@@ -106,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-progress 101", "is not a percentage from 1 to 100"},
         BadLine{"wait-progress 50.5", "is not a percentage from 1 to 100"},
         BadLine{"wait-progress 50 soon", "is not a time"},
+        BadLine{"memory", "expected 'memory NAME'"},
+        BadLine{"memory a/b", "is not a plain name"},
         BadLine{"background now", "expected 'background'"}));
 
 // A bad line is quoted escaped and cut short: no raw control byte, NUL or megabyte of text

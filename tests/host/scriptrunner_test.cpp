@@ -21,6 +21,7 @@ public:
         error = "disk full";
         return name != "fails";
     }
+    void ReportMemory(const std::string& name) override { seen.push_back("memory " + name); }
     void Background() override { seen.push_back("background"); }
     void Foreground() override { seen.push_back("foreground"); }
     void LoseContext() override { seen.push_back("lose"); }
@@ -74,7 +75,7 @@ TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
                                       "drag 0 0 100 50 2\n"
                                       "key back\n"
                                       "background\nwait 2\nforeground\n"
-                                      "lose-context\nscreenshot a\n"
+                                      "lose-context\nscreenshot a\nmemory menu\n"
                                       "quit\ntap 1 1\n"),
                                 target, 1.0 / 30.0, error));
     EXPECT_EQ(
@@ -85,7 +86,7 @@ TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
               "frame",           "ended 0 100,50", "frame",  // drag over two frames
               "key 6 down",      "frame",          "key 6 up",      "frame",  // key
               "background",      "frame",          "frame",         "foreground", "lose",
-              "shot a"}));
+              "shot a",          "memory menu"}));
 }
 
 TEST(ScriptRunnerTest, WaitsInSecondsRoundToWholeFrames) {
