@@ -73,8 +73,8 @@ void RunStb(benchmark::State& state, int channels, Case c) {
     const auto picture = MakePicture(channels, c.source);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(c.target) * c.target * channels);
     for (auto _ : state) {
-        stbir_resize_uint8(picture.data(), c.source, c.source, 0, out.data(), c.target, c.target,
-                           0, channels);
+        stbir_resize_uint8(picture.data(), c.source, c.source, 0, out.data(), c.target, c.target, 0,
+                           channels);
         benchmark::DoNotOptimize(out.data());
     }
 }

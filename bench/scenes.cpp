@@ -270,9 +270,10 @@ void BM_PlaySceneStartAgainstTjDecompress2(benchmark::State& state) {
     }
     const char* names[6] = {"tjDecompress2 wall ms", "play start wall ms", "wall ratio",
                             "tjDecompress2 CPU ms",  "play start CPU ms",  "CPU ratio"};
-    std::printf("play-scene start against tjDecompress2, %d alternating pairs of %d runs; "
-                "median [quartiles] (extremes)\n",
-                kPairs, kRuns);
+    std::printf(
+        "play-scene start against tjDecompress2, %d alternating pairs of %d runs; "
+        "median [quartiles] (extremes)\n",
+        kPairs, kRuns);
     for (int k = 0; k < 6; ++k) {
         std::printf("  %-22s %s\n", names[k], Spread(column[k]).c_str());
     }
@@ -309,9 +310,9 @@ double TextureMiB() {
 // texture memory goes.
 void ListTextures() {
     for (const engine::Texture* texture : engine::RenderDevice::Instance().GetTextures()) {
-        std::fprintf(stderr, "  texture %4d x %-4d references %-3u %s\n",
-                     texture->GetPixelsWide(), texture->GetPixelsHigh(),
-                     texture->GetReferenceCount(), texture->GetFilePath().c_str());
+        std::fprintf(stderr, "  texture %4d x %-4d references %-3u %s\n", texture->GetPixelsWide(),
+                     texture->GetPixelsHigh(), texture->GetReferenceCount(),
+                     texture->GetFilePath().c_str());
     }
 }
 

@@ -74,8 +74,9 @@ engine::EventDispatcher& Dispatcher() {
 // A "Name:   1234 kB" line of /proc/self/status, in KiB; -1 where there is none.
 long StatusKiB(const std::string& status, const char* name) {
     const size_t at = status.find(name);
-    return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + std::strlen(name),
-                                                      nullptr, 10);
+    return at == std::string::npos
+               ? -1
+               : std::strtol(status.c_str() + at + std::strlen(name), nullptr, 10);
 }
 
 }  // namespace

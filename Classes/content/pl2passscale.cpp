@@ -2,55 +2,6 @@
 
 #include <numbers>
 
-namespace {
-
-// Bytes blended per step: the sums of one block stay in the first-level cache.
-constexpr std::size_t kBlendBlock = 1024;
-
-// With non-negative weights adding up to at most 256 no sum can exceed 255 * 256 + 128, so
-// 16-bit sums give the same results as 32-bit ones with twice the lanes per instruction.
-bool FitsSixteenBitSums(const std::int32_t* weights, int taps) {
-    std::int64_t sum = 0;
-    for (int t = 0; t < taps; ++t) {
-        if (weights[t] < 0) {
-            return false;
-        }
-        sum += weights[t];
-    }
-    return sum <= 256;
-}
-
-template <class Sum>
-void BlendBlock(const std::uint8_t* const* rows, const std::int32_t* weights, int taps,
-                std::size_t offset, std::size_t count, std::uint8_t* dst) {
-    Sum sums[kBlendBlock] = {};
-    for (int t = 0; t < taps; ++t) {
-        const std::uint8_t* src = rows[t] + offset;
-        const Sum weight = static_cast<Sum>(weights[t]);
-        for (std::size_t i = 0; i < count; ++i) {
-            sums[i] = static_cast<Sum>(sums[i] + weight * src[i]);
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        dst[offset + i] = static_cast<std::uint8_t>((sums[i] + 128) / 256);
-    }
-}
-
-}  // namespace
-
-void BlendRows(const std::uint8_t* const* rows, const std::int32_t* weights, int taps,
-               std::uint8_t* dst, std::size_t count) {
-    const bool narrow = FitsSixteenBitSums(weights, taps);
-    for (std::size_t offset = 0; offset < count; offset += kBlendBlock) {
-        const std::size_t n = std::min(kBlendBlock, count - offset);
-        if (narrow) {
-            BlendBlock<std::uint16_t>(rows, weights, taps, offset, n, dst);
-        } else {
-            BlendBlock<std::int32_t>(rows, weights, taps, offset, n, dst);
-        }
-    }
-}
-
 double PLHammingContribDef::Filter(double x) const {
     if (std::fabs(x) > GetWidth()) {
         return 0.0;

@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "content/pl2passscalerows.h"
 #include "engine/Assert.h"
 
 // The resampling filter: a weight for every distance from the centre of an output pixel.
@@ -239,8 +240,13 @@ public:
                     DataClass** dstRows, unsigned dstWidth) const {
         LineContribType contrib =
             CalcContributions(dstWidth, srcWidth, double(dstWidth) / double(srcWidth));
-        for (unsigned y = 0; y < height; ++y) {
-            ScaleRow(srcRows, srcWidth, dstRows, dstWidth, y, contrib);
+        // The vector kernels give the same bytes as ScaleRow, row after row.
+        if (!HorizontalRows(reinterpret_cast<const std::uint8_t* const*>(srcRows), srcWidth, height,
+                            reinterpret_cast<std::uint8_t* const*>(dstRows), dstWidth,
+                            DataClass::kChannels, contrib)) {
+            for (unsigned y = 0; y < height; ++y) {
+                ScaleRow(srcRows, srcWidth, dstRows, dstWidth, y, contrib);
+            }
         }
         FreeContributions(contrib);
     }

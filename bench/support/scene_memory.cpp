@@ -53,8 +53,8 @@ constexpr const char* kJourney =
     "wait 2s\n"
     "memory catalogue\n";
 
-constexpr const char* kScenes[] = {"start", "splash", "menu",  "board",
-                                   "levels", "play",  "catalogue"};
+constexpr const char* kScenes[] = {"start",  "splash", "menu",     "board",
+                                   "levels", "play",   "catalogue"};
 
 struct Figures {
     double resident = 0.0;  // MiB
@@ -98,8 +98,7 @@ bool Capture(const std::vector<std::string>& command, std::string& out) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     pid_t pid = 0;
-    const bool spawned =
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     char chunk[4096];

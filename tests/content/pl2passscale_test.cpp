@@ -331,4 +331,40 @@ TEST(C2PassScaleTest, MatchesTheSlowReferenceOnGameSizes) {
     }
 }
 
+// Every vector kernel the processor has gives the plain loops' bytes: random pictures of
+// sizes on both sides of the kernels' widths (two rows at a time, four pixels a load, four
+// positions a store), reduced by small and large factors and enlarged, in odd and even heights.
+template <class DataClass>
+void CompareKernels(std::mt19937& rng, int cases) {
+    std::uniform_int_distribution<int> side(1, 300);
+    std::uniform_int_distribution<int> byte(0, 255);
+    PLHammingContribDef filter(0.5);
+    C2PassScale<DataClass> scaler(filter);
+    for (int i = 0; i < cases; ++i) {
+        const int sw = side(rng), sh = side(rng) / 4 + 1, dw = side(rng), dh = side(rng) / 4 + 1;
+        Bytes src(static_cast<std::size_t>(sw) * sh * DataClass::kChannels);
+        for (auto& b : src) {
+            b = static_cast<std::uint8_t>(byte(rng));
+        }
+        const std::size_t bytes = static_cast<std::size_t>(dw) * dh * DataClass::kChannels;
+        PLForceKernel(PLKernel::Scalar);
+        const ScaledPixels plain = scaler.Scale(src.data(), sw, sh, dw, dh);
+        for (const PLKernel kernel : {PLKernel::Sse2, PLKernel::Avx2}) {
+            PLForceKernel(kernel);
+            const ScaledPixels vector = scaler.Scale(src.data(), sw, sh, dw, dh);
+            ASSERT_EQ(Bytes(vector.get(), vector.get() + bytes),
+                      Bytes(plain.get(), plain.get() + bytes))
+                << sw << "x" << sh << " -> " << dw << "x" << dh << ", kernel "
+                << static_cast<int>(PLActiveKernel());
+        }
+    }
+    PLUnforceKernel();
+}
+
+TEST(C2PassScaleTest, VectorKernelsGiveThePlainLoopsBytes) {
+    std::mt19937 rng(20270104);
+    CompareKernels<CDataRGB_UBYTE>(rng, 200);
+    CompareKernels<CDataRGBA_UBYTE>(rng, 200);
+}
+
 }  // namespace

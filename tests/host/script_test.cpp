@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-progress 101", "is not a percentage from 1 to 100"},
         BadLine{"wait-progress 50.5", "is not a percentage from 1 to 100"},
         BadLine{"wait-progress 50 soon", "is not a time"},
-        BadLine{"memory", "expected 'memory NAME'"},
-        BadLine{"memory a/b", "is not a plain name"},
+        BadLine{"memory", "expected 'memory NAME'"}, BadLine{"memory a/b", "is not a plain name"},
         BadLine{"background now", "expected 'background'"}));
 
 // A bad line is quoted escaped and cut short: no raw control byte, NUL or megabyte of text
