@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "content/pl2passscale.h"
+#include "support/benchmark_main.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -132,11 +133,5 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--serve") {
         return Serve();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -53,7 +53,9 @@
 #include "scenes/startscene.h"
 #include "storage/contentfile.h"
 #include "storage/storagedata.h"
+#include "support/benchmark_main.h"
 #include "support/scene_memory.h"
+#include "support/spread.h"
 #include "ui/scenecallback.h"
 
 namespace {
@@ -186,26 +188,6 @@ private:
     tjhandle handle_;
 };
 
-// median [first quartile - third quartile] (min - max)
-std::string Spread(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) {
-        const double position = q * static_cast<double>(values.size() - 1);
-        const auto low = static_cast<size_t>(position);
-        const size_t high = std::min(low + 1, values.size() - 1);
-        return values[low] + (values[high] - values[low]) * (position - static_cast<double>(low));
-    };
-    char text[128];
-    std::snprintf(text, sizeof text, "%6.3f  [%.3f - %.3f]  (%.3f - %.3f)", at(0.5), at(0.25),
-                  at(0.75), values.front(), values.back());
-    return text;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The play scene's start - reading and deciphering its pictures, decoding them, making their
 // textures (complete: FillPrefetched), pasting the five patches and the rest of the scene -
 // against plain single-threaded tjDecompress2 of the same two pictures already deciphered in
@@ -275,10 +257,10 @@ void BM_PlaySceneStartAgainstTjDecompress2(benchmark::State& state) {
         "median [quartiles] (extremes)\n",
         kPairs, kRuns);
     for (int k = 0; k < 6; ++k) {
-        std::printf("  %-22s %s\n", names[k], Spread(column[k]).c_str());
+        std::printf("  %-22s %s\n", names[k], bench::Spread(column[k], 3).c_str());
     }
-    state.counters["wall_ratio"] = Median(column[2]);
-    state.counters["cpu_ratio"] = Median(column[5]);
+    state.counters["wall_ratio"] = bench::Median(column[2]);
+    state.counters["cpu_ratio"] = bench::Median(column[5]);
 }
 BENCHMARK(BM_PlaySceneStartAgainstTjDecompress2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -504,11 +486,5 @@ int main(int argc, char** argv) {
     }
     // Before SDL allocates anything, so every SDL allocation is counted.
     SDL_SetMemoryFunctions(&SdlMalloc, &SdlCalloc, &SdlRealloc, &SdlFree);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

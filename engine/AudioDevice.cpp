@@ -44,25 +44,29 @@ struct MixerLibrary {
 };
 
 const MixerLibrary* LoadMixer() {
-    static SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    static SharedLibrary library("libSDL2_mixer-2.0.so.0");
     static MixerLibrary table;
-    const bool bound =
-        lib.Bind(table.AllocateChannels, "Mix_AllocateChannels") &&
-        lib.Bind(table.CloseAudio, "Mix_CloseAudio") &&
-        lib.Bind(table.FreeChunk, "Mix_FreeChunk") && lib.Bind(table.FreeMusic, "Mix_FreeMusic") &&
-        lib.Bind(table.GetChunk, "Mix_GetChunk") &&
-        lib.Bind(table.HaltChannel, "Mix_HaltChannel") &&
-        lib.Bind(table.HaltMusic, "Mix_HaltMusic") && lib.Bind(table.Init, "Mix_Init") &&
-        lib.Bind(table.LoadMUS_RW, "Mix_LoadMUS_RW") &&
-        lib.Bind(table.LoadWAV_RW, "Mix_LoadWAV_RW") &&
-        lib.Bind(table.OpenAudio, "Mix_OpenAudio") &&
-        lib.Bind(table.PauseMusic, "Mix_PauseMusic") &&
-        lib.Bind(table.PlayChannelTimed, "Mix_PlayChannelTimed") &&
-        lib.Bind(table.PlayMusic, "Mix_PlayMusic") && lib.Bind(table.Playing, "Mix_Playing") &&
-        lib.Bind(table.PlayingMusic, "Mix_PlayingMusic") && lib.Bind(table.Quit, "Mix_Quit") &&
-        lib.Bind(table.ResumeMusic, "Mix_ResumeMusic") &&
-        lib.Bind(table.SetPanning, "Mix_SetPanning") && lib.Bind(table.Volume, "Mix_Volume");
-    return bound ? &table : nullptr;
+    return library.BindTable(table,
+                             Function(&MixerLibrary::AllocateChannels, "Mix_AllocateChannels"),
+                             Function(&MixerLibrary::CloseAudio, "Mix_CloseAudio"),
+                             Function(&MixerLibrary::FreeChunk, "Mix_FreeChunk"),
+                             Function(&MixerLibrary::FreeMusic, "Mix_FreeMusic"),
+                             Function(&MixerLibrary::GetChunk, "Mix_GetChunk"),
+                             Function(&MixerLibrary::HaltChannel, "Mix_HaltChannel"),
+                             Function(&MixerLibrary::HaltMusic, "Mix_HaltMusic"),
+                             Function(&MixerLibrary::Init, "Mix_Init"),
+                             Function(&MixerLibrary::LoadMUS_RW, "Mix_LoadMUS_RW"),
+                             Function(&MixerLibrary::LoadWAV_RW, "Mix_LoadWAV_RW"),
+                             Function(&MixerLibrary::OpenAudio, "Mix_OpenAudio"),
+                             Function(&MixerLibrary::PauseMusic, "Mix_PauseMusic"),
+                             Function(&MixerLibrary::PlayChannelTimed, "Mix_PlayChannelTimed"),
+                             Function(&MixerLibrary::PlayMusic, "Mix_PlayMusic"),
+                             Function(&MixerLibrary::Playing, "Mix_Playing"),
+                             Function(&MixerLibrary::PlayingMusic, "Mix_PlayingMusic"),
+                             Function(&MixerLibrary::Quit, "Mix_Quit"),
+                             Function(&MixerLibrary::ResumeMusic, "Mix_ResumeMusic"),
+                             Function(&MixerLibrary::SetPanning, "Mix_SetPanning"),
+                             Function(&MixerLibrary::Volume, "Mix_Volume"));
 }
 
 // Null when the library cannot be opened.

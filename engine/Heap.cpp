@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/CpuCount.h"
+
 namespace engine {
 
 namespace {
@@ -54,7 +56,7 @@ void Prepare(size_t bytes) {
         }
     };
     const size_t threads =
-        std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, kMostThreads);
+        std::clamp<size_t>(UsableCpuCount() / 2, 1, kMostThreads);
     std::vector<std::thread> helpers;
     for (size_t k = 1; k < threads; ++k) {
         helpers.emplace_back(work);

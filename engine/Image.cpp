@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/CpuCount.h"
 #include "engine/FileUtils.h"
 #include "engine/JpegBands.h"
 #include "engine/Log.h"
@@ -322,7 +323,7 @@ void Image::DecodeAll(const std::vector<Encoded>& inputs, std::vector<Image>& ou
         }
     };
     constexpr size_t kMostHelpers = 7;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = UsableCpuCount();
     const size_t helpers =
         std::min({inputs.size() > 0 ? inputs.size() - 1 : 0, cores - 1, kMostHelpers});
     std::vector<std::thread> threads;

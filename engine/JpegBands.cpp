@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/CpuCount.h"
+
 namespace engine {
 
 namespace {
@@ -122,7 +124,7 @@ std::vector<uint8_t> BandFile(const uint8_t* data, const Layout& layout, size_t 
 
 bool JpegBands::Decode(const uint8_t* data, size_t size, int width, int height, int pixelFormat,
                        uint8_t* out, int pitch) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = UsableCpuCount();
     const size_t count = std::min(kMostBands, cores);
     Layout layout;
     if (height < kLeastHeight || count < 2 || !ReadHeader(data, size, width, layout) ||

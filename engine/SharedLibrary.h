@@ -12,16 +12,30 @@
 // when its users are gone. Thread-safe. Meant to be a function's static: it has nothing to
 // destroy, so the worker may still be opening it while statics made after it go at exit.
 //
-// Bind names the library's functions by their declared types, so a call through the bound
-// pointer is checked against the library's own header:
-//     decltype(&TTF_Init) init = nullptr;
-//     library.Bind(init, "TTF_Init");
+// A library's functions are kept in a table: a struct of pointers declared with the types of
+// the library's own header, so a call through one is checked against it. BindTable fills
+// every listed member by its symbol's name, all or nothing:
+//     struct TtfLibrary { decltype(&::TTF_Init) Init = nullptr; ... };
+//     static TtfLibrary table;
+//     const TtfLibrary* api = library.BindTable(table, Function(&TtfLibrary::Init, "TTF_Init"));
 #pragma once
 
 #include <atomic>
 #include <mutex>
 
 namespace engine {
+
+// One member of a function table and the name of the symbol it takes.
+template <class Table, class F>
+struct LibraryFunction {
+    F* Table::*member;
+    const char* name;
+};
+
+template <class Table, class F>
+constexpr LibraryFunction<Table, F> Function(F* Table::*member, const char* name) {
+    return {member, name};
+}
 
 class SharedLibrary {
 public:
@@ -43,6 +57,14 @@ public:
     bool Bind(F*& fn, const char* name) {
         fn = reinterpret_cast<F*>(Find(name));
         return fn != nullptr;
+    }
+
+    // Binds every listed function of the table; the table when all were found, else null
+    // (and a log line naming the first one missing).
+    template <class Table, class... F>
+    const Table* BindTable(Table& table, LibraryFunction<Table, F>... functions) {
+        const bool bound = (Bind(table.*functions.member, functions.name) && ...);
+        return bound ? &table : nullptr;
     }
 
 private:

@@ -14,22 +14,18 @@ SharedLibrary& Library() {
 }  // namespace
 
 const TtfLibrary* TtfLibrary::Get() {
-    static const TtfLibrary* const api = []() -> const TtfLibrary* {
-        static TtfLibrary table;
-        SharedLibrary& lib = Library();
-        const bool bound =
-            lib.Bind(table.Init, "TTF_Init") && lib.Bind(table.Quit, "TTF_Quit") &&
-            lib.Bind(table.OpenFontRW, "TTF_OpenFontRW") &&
-            lib.Bind(table.CloseFont, "TTF_CloseFont") &&
-            lib.Bind(table.FontHeight, "TTF_FontHeight") &&
-            lib.Bind(table.FontLineSkip, "TTF_FontLineSkip") &&
-            lib.Bind(table.SizeUTF8, "TTF_SizeUTF8") &&
-            lib.Bind(table.GlyphMetrics32, "TTF_GlyphMetrics32") &&
-            lib.Bind(table.GetFontKerningSizeGlyphs32, "TTF_GetFontKerningSizeGlyphs32") &&
-            lib.Bind(table.RenderUTF8_Blended, "TTF_RenderUTF8_Blended") &&
-            lib.Bind(table.RenderGlyph32_Blended, "TTF_RenderGlyph32_Blended");
-        return bound ? &table : nullptr;
-    }();
+    static TtfLibrary table;
+    static const TtfLibrary* const api = Library().BindTable(
+        table, Function(&TtfLibrary::Init, "TTF_Init"), Function(&TtfLibrary::Quit, "TTF_Quit"),
+        Function(&TtfLibrary::OpenFontRW, "TTF_OpenFontRW"),
+        Function(&TtfLibrary::CloseFont, "TTF_CloseFont"),
+        Function(&TtfLibrary::FontHeight, "TTF_FontHeight"),
+        Function(&TtfLibrary::FontLineSkip, "TTF_FontLineSkip"),
+        Function(&TtfLibrary::SizeUTF8, "TTF_SizeUTF8"),
+        Function(&TtfLibrary::GlyphMetrics32, "TTF_GlyphMetrics32"),
+        Function(&TtfLibrary::GetFontKerningSizeGlyphs32, "TTF_GetFontKerningSizeGlyphs32"),
+        Function(&TtfLibrary::RenderUTF8_Blended, "TTF_RenderUTF8_Blended"),
+        Function(&TtfLibrary::RenderGlyph32_Blended, "TTF_RenderGlyph32_Blended"));
     return api;
 }
 

@@ -15,27 +15,27 @@ engine::SharedLibrary& Library() {
 
 const CurlLibrary* Bind() {
     static CurlLibrary table;
-    engine::SharedLibrary& lib = Library();
-    const bool bound = lib.Bind(table.global_init, "curl_global_init") &&
-                       lib.Bind(table.global_cleanup, "curl_global_cleanup") &&
-                       lib.Bind(table.free, "curl_free") && lib.Bind(table.url, "curl_url") &&
-                       lib.Bind(table.url_cleanup, "curl_url_cleanup") &&
-                       lib.Bind(table.url_get, "curl_url_get") &&
-                       lib.Bind(table.url_set, "curl_url_set") &&
-                       lib.Bind(table.easy_init, "curl_easy_init") &&
-                       lib.Bind(table.easy_cleanup, "curl_easy_cleanup") &&
-                       lib.Bind(table.easy_setopt, "curl_easy_setopt") &&
-                       lib.Bind(table.easy_getinfo, "curl_easy_getinfo") &&
-                       lib.Bind(table.easy_strerror, "curl_easy_strerror") &&
-                       lib.Bind(table.multi_init, "curl_multi_init") &&
-                       lib.Bind(table.multi_cleanup, "curl_multi_cleanup") &&
-                       lib.Bind(table.multi_add_handle, "curl_multi_add_handle") &&
-                       lib.Bind(table.multi_remove_handle, "curl_multi_remove_handle") &&
-                       lib.Bind(table.multi_perform, "curl_multi_perform") &&
-                       lib.Bind(table.multi_poll, "curl_multi_poll") &&
-                       lib.Bind(table.multi_wakeup, "curl_multi_wakeup") &&
-                       lib.Bind(table.multi_info_read, "curl_multi_info_read");
-    return bound ? &table : nullptr;
+    using engine::Function;
+    return Library().BindTable(
+        table, Function(&CurlLibrary::global_init, "curl_global_init"),
+        Function(&CurlLibrary::global_cleanup, "curl_global_cleanup"),
+        Function(&CurlLibrary::free, "curl_free"), Function(&CurlLibrary::url, "curl_url"),
+        Function(&CurlLibrary::url_cleanup, "curl_url_cleanup"),
+        Function(&CurlLibrary::url_get, "curl_url_get"),
+        Function(&CurlLibrary::url_set, "curl_url_set"),
+        Function(&CurlLibrary::easy_init, "curl_easy_init"),
+        Function(&CurlLibrary::easy_cleanup, "curl_easy_cleanup"),
+        Function(&CurlLibrary::easy_setopt, "curl_easy_setopt"),
+        Function(&CurlLibrary::easy_getinfo, "curl_easy_getinfo"),
+        Function(&CurlLibrary::easy_strerror, "curl_easy_strerror"),
+        Function(&CurlLibrary::multi_init, "curl_multi_init"),
+        Function(&CurlLibrary::multi_cleanup, "curl_multi_cleanup"),
+        Function(&CurlLibrary::multi_add_handle, "curl_multi_add_handle"),
+        Function(&CurlLibrary::multi_remove_handle, "curl_multi_remove_handle"),
+        Function(&CurlLibrary::multi_perform, "curl_multi_perform"),
+        Function(&CurlLibrary::multi_poll, "curl_multi_poll"),
+        Function(&CurlLibrary::multi_wakeup, "curl_multi_wakeup"),
+        Function(&CurlLibrary::multi_info_read, "curl_multi_info_read"));
 }
 
 struct CurlGlobal {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/spread.h"
+
 extern char** environ;
 
 namespace bench {
@@ -164,21 +166,6 @@ bool RunBare(const Programs& programs, Figures& figures) {
     }
     figures = report.at("bare");
     return true;
-}
-
-// median [first quartile - third quartile] (min - max), the quartiles by linear interpolation
-std::string Spread(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) {
-        const double position = q * static_cast<double>(values.size() - 1);
-        const size_t low = static_cast<size_t>(position);
-        const size_t high = std::min(low + 1, values.size() - 1);
-        return values[low] + (values[high] - values[low]) * (position - static_cast<double>(low));
-    };
-    char text[128];
-    std::snprintf(text, sizeof text, "%7.2f  [%.2f - %.2f]  (%.2f - %.2f)", at(0.5), at(0.25),
-                  at(0.75), values.front(), values.back());
-    return text;
 }
 
 struct Samples {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/CpuCount.h"
 #include "engine/Image.h"
 
 namespace {
@@ -35,7 +35,7 @@ constexpr int kHeight = 300;
 // A row of blocks between restart markers, every component at full resolution: cut into
 // bands, which give the whole decode's pixels exactly; the same through Image.
 TEST(JpegBandsTest, ARowRestartedPictureDecodesInBandsToTheWholeDecodesPixels) {
-    if (std::thread::hardware_concurrency() < 2) {
+    if (engine::UsableCpuCount() < 2) {
         GTEST_SKIP() << "one core: pictures decode whole";
     }
     const std::vector<uint8_t> jpeg = Sample("row_restarts.jpg");

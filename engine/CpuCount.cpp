@@ -1,0 +1,22 @@
+#include "engine/CpuCount.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace engine {
+
+unsigned UsableCpuCount() {
+    static const unsigned count = [] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            return std::max(1, CPU_COUNT(&allowed));
+        }
+        return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }();
+    return count;
+}
+
+}  // namespace engine
