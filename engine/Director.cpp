@@ -91,7 +91,10 @@ void Director::ApplyPendingScene() {
     const bool replacing = runningScene_ != nullptr;
     EndRunningScene();
     if (replacing) {
-        Heap::GiveBackFreeMemory();  // what the old scene held and the new one did not take
+        // What the old scene held and the new one did not take: its pictures (but those the
+        // new one keeps for its successor) and then the heap's free pages.
+        TextureCache::Instance().RemoveUnusedTexturesExcept(next->GetPicturesToKeep());
+        Heap::GiveBackFreeMemory();
     }
     runningScene_ = next;
     runningScene_->OnEnter();

@@ -9,13 +9,10 @@
 // GiveBackFreeMemory returns what is free once a scene has gone, so the process holds what
 // its live scene uses rather than the most it ever used.
 //
-// Faults of several threads are taken side by side, so PrepareInBackground has worker
-// threads bring a stretch of the kept heap into place while the frame thread does other
-// work (the window, the renderer): the first scene's textures and labels then take pages
-// that are there already.
+// (Bringing the first scene's pages in ahead on worker threads was tried and measured: the
+// faults only moved to other threads, which fought the frame thread for the same locks; it
+// cost more CPU than it saved wall time, and doubled the start scene's resident memory.)
 #pragma once
-
-#include <cstddef>
 
 namespace engine {
 
@@ -24,8 +21,6 @@ public:
     // Before any other thread starts (the heap count is fixed when a thread first allocates).
     static void KeepFreedMemory();
     static void GiveBackFreeMemory();
-    // After KeepFreedMemory. Returns at once; the workers are joined at exit.
-    static void PrepareInBackground(size_t bytes);
 };
 
 }  // namespace engine

@@ -238,22 +238,24 @@ TTF_Font* Label::Font(int pixelSize) {
 void Label::Layout() {
     const float scale = PixelScale();
     if (scale != renderedScale_) {
-        texture_.Reset();
+        DropTexture();
         DropPrefetched();
     }
     renderedScale_ = scale;
     renderedWithoutDevice_ = RenderDevice::Instance().GetSDLRenderer() == nullptr;
     TTF_Font* font = Font(FontPixels(scale));
     if (font == nullptr || text_.empty()) {
-        texture_.Reset();
+        DropTexture();
         SetContentSize(dimensions_);
         return;
     }
     if (composed_) {
         LayOutGlyphs(font, scale);
     } else {
-        Render(text_, font, scale, rendering_);
-        Show(rendering_);
+        // The coverage is needed only until its pixels are staged.
+        Rendering rendering;
+        Render(text_, font, scale, rendering);
+        Show(rendering);
     }
 }
 
@@ -328,7 +330,7 @@ void Label::Show(const Rendering& rendering) {
     SetContentSize(Size(static_cast<float>(width) / renderedScale_,
                         static_cast<float>(height) / renderedScale_));
     if (width <= 0 || height <= 0) {
-        texture_.Reset();
+        DropTexture();
         return;
     }
     Stage(width, height);
@@ -413,13 +415,32 @@ void Label::Publish() {
         return;
     }
     RefPtr<Texture> texture(Texture::Create());
+    DropTexture();
+    // The staged pixels are the label's one copy: after a lost context the texture is drawn
+    // again from them (RestoreTexture), rather than from a second copy of its own.
     if (texture->InitWithData(
             pixels_.data(), pixels_.size(), PixelFormat::RGBA8888, stageWidth_, stageHeight_,
             Size(static_cast<float>(stageWidth_), static_cast<float>(stageHeight_)),
-            Texture::Restore::KeepPixels)) {
+            Texture::Restore::Empty)) {
+        texture->SetRestorer(this);
         texture_ = texture;
-    } else {
+    }
+}
+
+Label::~Label() {
+    DropTexture();
+}
+
+void Label::DropTexture() {
+    if (texture_) {
+        texture_->SetRestorer(nullptr);
         texture_.Reset();
+    }
+}
+
+void Label::RestoreTexture(Texture& texture) {
+    if (&texture == texture_.Get() && !pixels_.empty()) {
+        texture.UpdateWithData(pixels_.data(), pixels_.size(), 0, 0, stageWidth_, stageHeight_);
     }
 }
 
@@ -463,7 +484,7 @@ void Label::LayOutGlyphs(TTF_Font* font, float scale) {
     BoxSize(width, height, scale, textWidth, lines, font);
     SetContentSize(Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale));
     if (width <= 0 || height <= 0) {
-        texture_.Reset();
+        DropTexture();
         return;
     }
 

@@ -26,7 +26,7 @@ namespace engine {
 
 enum class TextHAlignment { Left, Center, Right };
 
-class Label : public Node {
+class Label : public Node, private TextureRestorer {
 public:
     // Null when the font file cannot be opened at that size. dimensions (0, 0): as large as
     // the text; a width wraps lines at it; a height fixes the box height (text from the top).
@@ -75,7 +75,7 @@ public:
     void Draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) override;
 
 protected:
-    ~Label() override = default;
+    ~Label() override;
 
 private:
     // A text rendered whole, line by line, at the pixel scale: its box in pixels, the
@@ -117,6 +117,9 @@ private:
     void CopyEdges();
     // The staged pixels go to the texture, or become a new one.
     void Publish();
+    void DropTexture();
+    // TextureRestorer: the staged pixels again, after a lost context.
+    void RestoreTexture(Texture& texture) override;
     std::vector<std::string> WrapLines(const std::string& text, TTF_Font* font,
                                        float maxWidthPixels) const;
 
@@ -130,13 +133,12 @@ private:
     bool renderedWithoutDevice_ = false;
     RefPtr<Texture> texture_;
     QuadCommand command_;
-    std::vector<uint8_t> pixels_;  // the staged box, RGBA, kept for the next text
+    std::vector<uint8_t> pixels_;  // the staged box, RGBA: the label's one copy of its pixels
     int usedWidth_ = 0;            // the box in the texture
     int usedHeight_ = 0;
     int stageWidth_ = 0;  // the staged pixels: the box and its spare edges, or a texture
     int stageHeight_ = 0;
     bool stageInPlace_ = false;
-    Rendering rendering_;  // the last text laid out
     std::vector<Rendering> prefetched_;
     size_t prefetchedReady_ = 0;  // rendered at the current scale, from the first
     int reservedWidth_ = 0;       // the largest prefetched box, once all are rendered

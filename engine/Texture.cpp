@@ -92,11 +92,23 @@ bool Texture::Upload(SDL_Texture* target, const uint8_t* data, int x, int y, int
     if (format == PixelFormat::RGBA8888) {
         return SDL_UpdateTexture(target, &rect, data, width * 4) == 0;
     }
-    // Every byte is written, so the buffer is not cleared first.
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const auto rgba = std::make_unique_for_overwrite<uint8_t[]>(pixels * 4);
-    RgbToRgba(data, rgba.get(), pixels);
-    return SDL_UpdateTexture(target, &rect, rgba.get(), width * 4) == 0;
+    // Converted a band of rows at a time through a small buffer rather than as a whole second
+    // copy of the picture: a background would take 4 MiB more, for a moment but at its peak.
+    // Every byte of the band is written, so the buffer is not cleared first.
+    constexpr size_t kBandBytes = size_t{64} << 10;
+    const auto rowBytes = static_cast<size_t>(width) * 4;
+    const int bandRows = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+    const auto rgba = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * bandRows);
+    for (int row = 0; row < height; row += bandRows) {
+        const int rows = std::min(bandRows, height - row);
+        RgbToRgba(data + static_cast<size_t>(row) * width * 3, rgba.get(),
+                  static_cast<size_t>(width) * rows);
+        const SDL_Rect band{x, y + row, width, rows};
+        if (SDL_UpdateTexture(target, &band, rgba.get(), width * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Texture::InitWithImage(const Image& image, Restore restore) {
@@ -243,6 +255,10 @@ bool Texture::Reload() {
     filled_ = !keptPixels_.empty();
     if (filled_) {
         Upload(backend.get(), keptPixels_.data(), 0, 0, pixelsWide_, pixelsHigh_, format_);
+    } else if (restorer_ != nullptr) {
+        backend_ = std::move(backend);
+        restorer_->RestoreTexture(*this);
+        return true;
     } else {
         const std::vector<uint8_t> transparent(
             PackedSize(pixelsWide_, pixelsHigh_, PixelFormat::RGBA8888));

@@ -5,7 +5,9 @@
 // A lost graphics context drops the backend copy of every texture. What happens at the
 // following TextureCache::ReloadAllTextures depends on where the pixels came from:
 //   - loaded from a file (TextureCache::AddImage): read and decoded again;
-//   - engine-made with kept pixels (labels, the statistics overlay): uploaded again;
+//   - with a restorer (labels, which redraw their text): recreated empty, then the restorer
+//     is asked to fill it again;
+//   - engine-made with kept pixels (the statistics overlay): uploaded again;
 //   - anything else made from the program's own pixels: recreated empty (transparent) at
 //     the same size and format, until the program refills it with UpdateWithData.
 #pragma once
@@ -21,6 +23,18 @@
 #include "engine/SdlHandles.h"
 
 namespace engine {
+
+class Texture;
+
+// Whoever can draw a texture's pixels again (a label, from its text): asked after a lost
+// context has brought the texture back empty. Not owned; the owner clears it before it goes.
+class TextureRestorer {
+public:
+    virtual void RestoreTexture(Texture& texture) = 0;
+
+protected:
+    ~TextureRestorer() = default;
+};
 
 class Texture : public Ref {
 public:
@@ -56,6 +70,9 @@ public:
     bool IsOpaque() const { return !HasAlpha() && filled_; }
     // The file it was loaded from (a full path), empty for textures made from pixels.
     const std::string& GetFilePath() const { return filePath_; }
+
+    // Kept across a later Init; null for none.
+    void SetRestorer(TextureRestorer* restorer) { restorer_ = restorer; }
 
     // The renderer's handle; null before the first Init and while the context is lost.
     SDL_Texture* GetBackend() const { return backend_.get(); }
@@ -98,6 +115,7 @@ private:
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string filePath_;
     std::vector<uint8_t> keptPixels_;
+    TextureRestorer* restorer_ = nullptr;
     bool filled_ = false;                      // the backend holds the texture's pixels everywhere
     const SDL_Texture* introduced_ = nullptr;  // the backend the renderer has drawn once
     uint8_t* openPixels_ = nullptr;            // Reserve's memory, while a decoder has it

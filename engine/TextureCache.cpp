@@ -1,5 +1,6 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -223,6 +224,17 @@ void TextureCache::RemoveTextureForKey(const std::string& name) {
 void TextureCache::RemoveUnusedTextures() {
     std::erase_if(textures_,
                   [](const auto& entry) { return entry.second->GetReferenceCount() == 1; });
+}
+
+void TextureCache::RemoveUnusedTexturesExcept(const std::vector<std::string>& kept) {
+    std::vector<std::string> keys;
+    for (const std::string& name : kept) {
+        keys.push_back(KeyFor(name));
+    }
+    std::erase_if(textures_, [&keys](const auto& entry) {
+        return entry.second->GetReferenceCount() == 1 &&
+               std::find(keys.begin(), keys.end(), entry.first) == keys.end();
+    });
 }
 
 void TextureCache::RemoveAllTextures() {

@@ -47,6 +47,8 @@ public:
     void RemoveTextureForKey(const std::string& name);
     // Drops the cache's reference to textures that nothing else retains.
     void RemoveUnusedTextures();
+    // The same, but for the pictures named (file names as AddImage takes them).
+    void RemoveUnusedTexturesExcept(const std::vector<std::string>& kept);
     void RemoveAllTextures();
     size_t GetTextureCount() const { return textures_.size(); }
 

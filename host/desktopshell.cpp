@@ -23,6 +23,7 @@
 #include "engine/RenderBackend.h"
 #include "leftovers.h"
 #include "native_entry.h"
+#include "startupphases.h"
 #include "storage/storagedata.h"
 #include "userid.h"
 
@@ -215,19 +216,24 @@ int DesktopShell::Run() {
         clockBase_ = options_.clock.value_or(kScriptClock);
         engine::Clock::Fix(clockBase_);
     }
+    StartupPhase("sdl");
     std::string userId;
     if (!PrepareStorage(userId)) {
         return 1;
     }
+    StartupPhase("storage");
     // While the surface comes up what the first scene shows is read and decoded, and its
     // font library loads (the list it shows may be in the storage folder, so the environment
     // comes first).
     SetEnvironment(userId);
     DuoNativePrepare();
+    StartupPhase("prepared");
     if (!StartRenderer()) {
         return 1;
     }
+    StartupPhase("renderer");
     StartGame();
+    StartupPhase("scene");
     if (view_ == nullptr) {
         std::fprintf(stderr, "duoscope: the game did not get its view\n");
         return 1;
@@ -356,6 +362,9 @@ void DesktopShell::RunFrame(double dt) {
     }
     engine::Director::Instance().MainLoop(static_cast<float>(dt));
     alerts_->ShowPending(view_->GetWindow());
+    if (!firstFrameShown_) {
+        StartupPhase("frame");
+    }
     firstFrameShown_ = true;
 }
 

@@ -17,6 +17,7 @@
 #include "printable.h"
 #include "script.h"
 #include "shelloptions.h"
+#include "startupphases.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ bool CheckScreenshots(const host::ShellOptions& options, const host::Script& scr
 }
 
 int Run(int argc, char** argv) {
+    host::StartupPhase("main");
     host::ShellOptions options;
     std::string error;
     if (!host::ParseShellOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -96,10 +98,6 @@ int Run(int argc, char** argv) {
         std::fputs(host::ShellVersion().c_str(), stdout);
         return 0;
     }
-    // The pages of about what the frame the renderer draws into and the start scene's
-    // textures, labels and icons take, brought in beside SDL's start.
-    constexpr size_t kFirstSceneHeap = size_t{18} << 20;
-    engine::Heap::PrepareInBackground(kFirstSceneHeap);
     const host::ShellSurroundings surroundings{EnvOrEmpty("XDG_DATA_HOME"), EnvOrEmpty("HOME"),
                                                ExecutableDir(), DUO_RESOURCES_DIR,
                                                DUO_INSTALLED_RESOURCES};

@@ -1,23 +1,19 @@
 #include "serverurl.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
-#include <memory>
-
-#include "curlhandles.h"
+#include <charconv>
+#include <vector>
 
 namespace host {
 
 namespace {
 
-// The part, or null when the address has none.
-CurlText Part(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    if (Curl().url_get(url, part, &text, 0) != CURLUE_OK) {
-        return nullptr;
-    }
-    return CurlText(text);
-}
+// Read here rather than by libcurl: a start with --server must not load the download stack
+// (dozens of libraries) before the first frame; libcurl reads the address again when a
+// download is made of it, and this reads it the way libcurl does for the addresses it takes.
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -48,11 +44,113 @@ bool HasControlByte(const std::string& text) {
     return false;
 }
 
-// "scheme://" with a host right after it: curl itself also takes "http:/h" and "http:///h".
-bool HasAuthority(const std::string& text) {
-    const size_t colon = text.find(':');
-    return colon != std::string::npos && text.compare(colon, 3, "://") == 0 &&
-           colon + 3 < text.size() && text[colon + 3] != '/';
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool IsSchemeName(const std::string& scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) {
+        return false;
+    }
+    return std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// A host name of letters, digits, '-', '.', '_' and '~', or an IPv6 address in brackets.
+bool IsHost(const std::string& host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        in6_addr address{};
+        return inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &address) == 1;
+    }
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    });
+}
+
+// The path with its "." and ".." segments resolved (RFC 3986, 5.2.4), as libcurl does.
+std::string WithoutDotSegments(const std::string& path) {
+    std::vector<std::string> kept;
+    size_t start = 1;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, end - start);
+        if (segment == "..") {
+            if (!kept.empty()) {
+                kept.pop_back();
+            }
+        } else if (segment != ".") {
+            kept.push_back(segment);
+        }
+        if (end == path.size() && (segment == "." || segment == "..")) {
+            kept.emplace_back();  // "/a/.." is "/", a folder
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& segment : kept) {
+        out += '/';
+        out += segment;
+    }
+    return out.empty() ? "/" : out;
+}
+
+struct Address {
+    std::string scheme;
+    std::string host;
+    bool portGiven = false;  // a ':' after the host, even with nothing after it
+    std::string port;        // as given
+    std::string path;
+};
+
+// Splits "scheme://authority/path": false (and problem set) on user information, a query,
+// a fragment, or an authority without a host.
+bool Split(const std::string& text, Address& address, std::string& problem) {
+    const size_t colon = text.find("://");
+    address.scheme = Lower(text.substr(0, colon));
+    const size_t authorityStart = colon + 3;
+    const size_t authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
+    const std::string authority = text.substr(authorityStart, authorityEnd - authorityStart);
+    const std::string rest = text.substr(authorityEnd);
+    if (authority.find('@') != std::string::npos) {
+        problem = "user information is not allowed";
+        return false;
+    }
+    const size_t mark = rest.find_first_of("?#");
+    if (mark != std::string::npos) {
+        problem = rest[mark] == '?'
+                      ? "a query is not allowed: the game appends its own"
+                      : "a fragment is not allowed: the game's paths would land in it";
+        return false;
+    }
+    const size_t bracket = authority.rfind(']');
+    const size_t portColon = authority.rfind(':');
+    const bool hasPort =
+        portColon != std::string::npos && (bracket == std::string::npos || portColon > bracket);
+    address.host = Lower(authority.substr(0, hasPort ? portColon : authority.size()));
+    address.portGiven = hasPort;
+    if (hasPort) {
+        address.port = authority.substr(portColon + 1);
+    }
+    address.path = rest.empty() ? "/" : rest;
+    return true;
+}
+
+// The port as a number from 1 to 65535, without leading zeros; false for anything else.
+bool NormalisePort(bool given, std::string& port) {
+    if (!given) {
+        return true;
+    }
+    unsigned value = 0;
+    const char* end = port.data() + port.size();
+    const auto parsed = std::from_chars(port.data(), end, value);
+    if (parsed.ec != std::errc() || parsed.ptr != end || value < 1 || value > 65535) {
+        return false;
+    }
+    port = std::to_string(value);
+    return true;
 }
 
 }  // namespace
@@ -62,68 +160,38 @@ bool NormaliseServerUrl(const std::string& text, std::string& normalised, std::s
         problem = "it holds a control byte";
         return false;
     }
-    if (text.find_first_of(" ,") != std::string::npos || !HasAuthority(text)) {
+    const size_t colon = text.find("://");
+    if (text.find_first_of(" ,") != std::string::npos || colon == std::string::npos ||
+        colon + 3 >= text.size() || text[colon + 3] == '/' ||
+        !IsSchemeName(text.substr(0, colon))) {
         problem = "it is not an absolute address with a host";
         return false;
     }
-    if (CurlLibrary::Get() == nullptr) {
-        problem = "libcurl is not available to read it";
+    Address address;
+    if (!Split(text, address, problem)) {
         return false;
     }
-    const CurlUrlHandle url(Curl().url());
-    if (!url) {
-        problem = "out of memory";
-        return false;
-    }
-    const CURLUcode parsed = Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
-    if (parsed == CURLUE_BAD_PORT_NUMBER) {
-        problem = "the port is not a number from 1 to 65535";
-        return false;
-    }
-    if (parsed != CURLUE_OK) {
-        problem = "it is not an absolute address with a host";
-        return false;
-    }
-    const CurlText scheme = Part(url.get(), CURLUPART_SCHEME);
-    const CurlText hostName = Part(url.get(), CURLUPART_HOST);
-    const CurlText port = Part(url.get(), CURLUPART_PORT);
-    if (!scheme || (std::string(scheme.get()) != "http" && std::string(scheme.get()) != "https")) {
+    if (address.scheme != "http" && address.scheme != "https") {
         problem = "the scheme is not http or https";
         return false;
     }
-    if (!hostName || hostName.get()[0] == '\0') {
-        problem = "it has no host";
-        return false;
-    }
-    if (port && std::string(port.get()) == "0") {
+    if (!NormalisePort(address.portGiven, address.port)) {
         problem = "the port is not a number from 1 to 65535";
         return false;
     }
-    if (Part(url.get(), CURLUPART_USER) || Part(url.get(), CURLUPART_PASSWORD) ||
-        Part(url.get(), CURLUPART_OPTIONS)) {
-        problem = "user information is not allowed";
+    if (!IsHost(address.host)) {
+        problem =
+            address.host.empty() ? "it has no host" : "it is not an absolute address with a host";
         return false;
     }
-    if (Part(url.get(), CURLUPART_QUERY)) {
-        problem = "a query is not allowed: the game appends its own";
-        return false;
+    normalised = address.scheme;
+    normalised += "://";
+    normalised += address.host;
+    if (!address.port.empty()) {
+        normalised += ':';
+        normalised += address.port;
     }
-    if (Part(url.get(), CURLUPART_FRAGMENT)) {
-        problem = "a fragment is not allowed: the game's paths would land in it";
-        return false;
-    }
-    std::string lowerHost(hostName.get());
-    std::transform(lowerHost.begin(), lowerHost.end(), lowerHost.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const CurlText whole =
-        Curl().url_set(url.get(), CURLUPART_HOST, lowerHost.c_str(), 0) == CURLUE_OK
-            ? Part(url.get(), CURLUPART_URL)
-            : nullptr;
-    if (!whole) {
-        problem = "it is not an absolute address with a host";
-        return false;
-    }
-    normalised = whole.get();
+    normalised += WithoutDotSegments(address.path);
     if (normalised.back() != '/') {
         normalised += '/';
     }

@@ -9,6 +9,7 @@
 #include "app/enviroment.h"
 #include "content/framemgr.h"
 #include "content/gdata.h"
+#include "game/playscene.h"
 #include "game/puzzledata.h"
 #include "game/reviewdialog.h"
 #include "storage/storagedata.h"
@@ -24,6 +25,10 @@ constexpr int kFirstPromptTime = 3600;
 constexpr int kPromptPeriod = 21600;
 
 }  // namespace
+
+std::vector<std::string> CLevelScene::GetPicturesToKeep() const {
+    return {std::string(CPlayScene::kBackground) + ".cpt"};
+}
 
 CLevelScene::CLevelScene(CSceneCallBack* callback)
     : CBaseScene(callback, kBackground, true, false, true),

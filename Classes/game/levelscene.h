@@ -36,6 +36,9 @@ public:
 
     explicit CLevelScene(CSceneCallBack* callback);
 
+    // The play scene's background: a level is what the player goes to from here.
+    std::vector<std::string> GetPicturesToKeep() const override;
+
     void OnClose() override;
     virtual void OnLevel(engine::Ref* sender);
     virtual void OnPre(engine::Ref* sender);

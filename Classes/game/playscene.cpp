@@ -12,6 +12,7 @@
 #include "engine/Animation.h"
 #include "engine/TextureCache.h"
 #include "game/defeatdialog.h"
+#include "game/levelscene.h"
 #include "game/puzzledata.h"
 #include "game/tooltable.h"
 #include "game/victorydialog.h"
@@ -95,6 +96,10 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     setUp_ = true;
     running_ = true;
     CTimerMgr::Instance().addTimer(this, kTimerId, kTickSeconds);
+}
+
+std::vector<std::string> CPlayScene::GetPicturesToKeep() const {
+    return {std::string(CLevelScene::kBackground) + ".cpt"};
 }
 
 CPlayScene::~CPlayScene() {

@@ -87,10 +87,14 @@ TEST_F(ContextLossTest, FileTexturesAndLabelsComeBackAndProgramPixelsStayEmpty) 
     fromPixels->SetScale(4);
     scene->AddChild(fromPixels);
 
-    engine::Label* label = engine::Label::CreateWithTTF("Level 12", kFont, 48);
+    // A shorter text drawn in place into the longer one's texture: what comes back is the
+    // text shown, not the first one.
+    engine::Label* label = engine::Label::CreateWithTTF("Level 12345", kFont, 48);
     ASSERT_NE(label, nullptr);
     label->SetPosition(1000, 400);
     scene->AddChild(label);
+    Step();
+    label->SetString("Level 12");
     Step();
     const engine::Image before = CaptureFrame();
     ASSERT_EQ(PixelAt({700, 400}), kWhite);

@@ -102,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--server", "http://h/a b/"}, "--server wants an http"},
                       BadArgs{{"--server", "http://h/a,b/"}, "--server wants an http"},
                       BadArgs{{"--server", "http:/h/duo/"}, "--server wants an http"},
-                      BadArgs{{"--server", "http:///h/duo/"}, "--server wants an http"}));
+                      BadArgs{{"--server", "http:///h/duo/"}, "--server wants an http"},
+                      BadArgs{{"--server", "http://h:/duo/"}, "the port"},
+                      BadArgs{{"--server", "http://h:8o/duo/"}, "the port"},
+                      BadArgs{{"--server", "http://h!x/duo/"}, "--server wants an http"},
+                      BadArgs{{"--server", "http://[zz::1]/duo/"}, "--server wants an http"},
+                      BadArgs{{"--server", "1http://h/"}, "--server wants an http"}));
 
 // Schemes and host names are case-insensitive; the address is kept in its normal form.
 TEST(ShellOptionsTest, ServerAddressesAreNormalised) {
@@ -112,6 +117,8 @@ TEST(ShellOptionsTest, ServerAddressesAreNormalised) {
         {"http://127.0.0.1:9100/duo/", "http://127.0.0.1:9100/duo/"},
         {"http://[::1]:8765/duoscope/", "http://[::1]:8765/duoscope/"},
         {"http://h:65535/%41/", "http://h:65535/%41/"},
+        {"http://h:080/a/./b/../c", "http://h:80/a/c/"},
+        {"http://h/a/..", "http://h/"},
     };
     for (const auto& [given, normal] : cases) {
         ShellOptions o;
