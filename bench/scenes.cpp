@@ -38,6 +38,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/Heap.h"
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/RenderDevice.h"
@@ -484,6 +485,8 @@ int main(int argc, char** argv) {
         constexpr int kDefaultPairs = 21;
         return bench::RunMemoryComparison(argc >= 3 ? std::atoi(argv[2]) : kDefaultPairs);
     }
+    // The heap as the game has it (host/main.cpp), before any thread starts.
+    engine::Heap::KeepFreedMemory();
     // Before SDL allocates anything, so every SDL allocation is counted.
     SDL_SetMemoryFunctions(&SdlMalloc, &SdlCalloc, &SdlRealloc, &SdlFree);
     return bench::RunBenchmarks(argc, argv);
