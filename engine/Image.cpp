@@ -283,7 +283,10 @@ bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool as
 
 bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural,
                       uint8_t* into) {
-    const SpngHandle ctx(spng_ctx_new(0));
+    // Every chunk's CRC-32, the compressed image data's included, is still checked, so the
+    // zlib stream's own Adler-32 of the inflated bytes (a tenth of a sheet's decoding) adds
+    // nothing but time.
+    const SpngHandle ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     spng_ihdr ihdr{};
     if (!ctx || spng_set_png_buffer(ctx.get(), data, size) != 0 ||
         spng_get_ihdr(ctx.get(), &ihdr) != 0) {
