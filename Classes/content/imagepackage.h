@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/gdata.h"
+#include "engine/DefaultInitAllocator.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -106,7 +107,9 @@ private:
     int cursorY_ = 0;
     int shelfHeight_ = 0;
     int bytesPerPixel_;
-    std::vector<uint8_t> pixels_;
+    // Not cleared when made: the pages of the rows no picture reaches are never written, so
+    // they cost no memory (the texture shows only the pictures' rectangles).
+    std::vector<uint8_t, engine::DefaultInitAllocator<uint8_t>> pixels_;
     engine::RefPtr<engine::Texture> texture_;
     std::map<std::string, engine::Rect> rects_;
 };
