@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
@@ -100,6 +102,33 @@ TEST_F(SpriteTest, APrefetchedPictureThatCannotBeDecodedShowsNothing) {
     Show(sprite);
     EXPECT_EQ(PixelAt({640, 400}), kBlack);
     EXPECT_EQ(engine::TextureCache::Instance().GetTextureForKey("damaged.png"), nullptr);
+}
+
+// A scene that names a picture to keep for the scene it leads to.
+class KeepingScene : public engine::Scene {
+public:
+    std::vector<std::string> GetPicturesToKeep() const override { return {"kept.png"}; }
+};
+
+// A scene change lets go of the pictures only the old scene showed, but keeps what the new
+// scene names for its successor, and what it shows itself.
+TEST_F(SpriteTest, ASceneChangeLetsGoOfThePicturesNothingUsesButThoseKept) {
+    for (const char* name : {"old.png", "kept.png", "shown.png"}) {
+        ASSERT_TRUE(Quadrants().SaveToFile((TempDir() / name).string()));
+    }
+    engine::Scene* first = RunScene();
+    for (const char* name : {"old.png", "kept.png"}) {
+        first->AddChild(Sprite::Create(name));
+    }
+    Step();
+    auto* second = engine::CreateAutoreleased<KeepingScene>();
+    second->AddChild(Sprite::Create("shown.png"));
+    RunScene(second);
+    Step();
+    engine::TextureCache& cache = engine::TextureCache::Instance();
+    EXPECT_EQ(cache.GetTextureForKey("old.png"), nullptr);
+    EXPECT_NE(cache.GetTextureForKey("kept.png"), nullptr);
+    EXPECT_NE(cache.GetTextureForKey("shown.png"), nullptr);
 }
 
 TEST_F(SpriteTest, MissingOrUndecodablePicturesMakeNoSprite) {
