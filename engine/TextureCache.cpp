@@ -21,6 +21,27 @@ TextureCache::FilePicture TextureCache::Decode(const std::vector<uint8_t>& bytes
     return picture;
 }
 
+// A picture read now decodes straight into the memory of its texture, as a prefetched one
+// does, rather than into a buffer of its own that is then copied: a sheet of 6 MiB would
+// otherwise need 12 MiB for a moment. Null when the renderer keeps its rows otherwise or the
+// bytes do not decode (Decode then tries the usual way).
+RefPtr<Texture> TextureCache::DecodeIntoTexture(const std::vector<uint8_t>& bytes) {
+    int width = 0;
+    int height = 0;
+    if (!Image::ReadSize(bytes.data(), bytes.size(), width, height)) {
+        return nullptr;
+    }
+    RefPtr<Texture> texture(Texture::Create());
+    uint8_t* pixels = nullptr;
+    if (!texture->Reserve(width, height, pixels) || pixels == nullptr) {
+        return nullptr;
+    }
+    PixelFormat format = PixelFormat::RGB888;
+    const bool decoded =
+        Image::DecodeRgbaInto(bytes.data(), bytes.size(), width, height, pixels, format);
+    return texture->EndReserve(decoded, format) ? texture : RefPtr<Texture>();
+}
+
 TextureCache::~TextureCache() {
     inFlight_.clear();  // waits for the decoders still running
     prefetched_.clear();
@@ -51,7 +72,13 @@ Texture* TextureCache::AddImage(const std::string& name) {
         }
         picture = taken.picture.get();
     } else {
-        picture = Decode(FileUtils::Instance().GetDataFromFile(path));
+        const std::vector<uint8_t> bytes = FileUtils::Instance().GetDataFromFile(path);
+        if (RefPtr<Texture> texture = DecodeIntoTexture(bytes)) {
+            texture->SetFilePath(path);
+            textures_.emplace(path, texture);
+            return texture.Get();
+        }
+        picture = Decode(bytes);
     }
     if (picture.rgba.IsEmpty()) {
         DUO_LOGD("engine", "texture cache: cannot decode %s", name.c_str());

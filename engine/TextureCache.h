@@ -65,6 +65,7 @@ private:
         bool inPlace = false;
     };
     static FilePicture Decode(const std::vector<uint8_t>& bytes);
+    static RefPtr<Texture> DecodeIntoTexture(const std::vector<uint8_t>& bytes);
     // Between a prefetching worker and the frame thread: the worker tells the picture's size
     // once its header is read; the frame thread answers with the memory of a texture of that
     // size to decode into, or with none.
