@@ -74,15 +74,24 @@ public:
     // inside false: the pointer left the window; the location means nothing then.
     EventMouse(Vec2 location, bool inside)
         : Event(Type::Mouse), location_(location), inside_(inside) {}
+    // The wheel turned by lines notches: positive away from the player (up the page).
+    static EventMouse Scroll(float lines) {
+        EventMouse event(Vec2(), true);
+        event.scroll_ = lines;
+        return event;
+    }
 
     Vec2 GetLocation() const { return location_; }
     bool IsInside() const { return inside_; }
+    bool IsScroll() const { return scroll_ != 0.0f; }
+    float GetScroll() const { return scroll_; }
     void Claim() { claimed_ = true; }
     bool IsClaimed() const { return claimed_; }
 
 private:
     Vec2 location_;
     bool inside_;
+    float scroll_ = 0.0f;
     bool claimed_ = false;
 };
 

@@ -344,8 +344,12 @@ void EventDispatcher::DispatchMouseEvent(EventMouse* event) {
         if (!CanHear(*entry)) {
             continue;
         }
-        event->SetCurrentTarget(entry->node_);
-        static_cast<EventListenerMouse&>(*entry).onMouseMove(event);
+        const auto& listener = static_cast<EventListenerMouse&>(*entry);
+        const auto& handler = event->IsScroll() ? listener.onMouseScroll : listener.onMouseMove;
+        if (handler) {
+            event->SetCurrentTarget(entry->node_);
+            handler(event);
+        }
     }
 }
 
@@ -421,6 +425,11 @@ void EventDispatcher::HandleMouseMoved(Vec2 location) {
 
 void EventDispatcher::HandleMouseLeft() {
     EventMouse event(Vec2(), false);
+    DispatchEvent(&event);
+}
+
+void EventDispatcher::HandleMouseScroll(float lines) {
+    EventMouse event = EventMouse::Scroll(lines);
     DispatchEvent(&event);
 }
 

@@ -101,15 +101,18 @@ protected:
     ~EventListenerKeyboard() override = default;
 };
 
-// Hears the mouse pointer moving over the window (see EventMouse).
+// Hears the mouse pointer moving over the window and its wheel turning (see EventMouse).
 class EventListenerMouse : public EventListener {
 public:
     static EventListenerMouse* Create();
     EventListenerMouse() : EventListener(Type::Mouse) {}
 
     std::function<void(EventMouse*)> onMouseMove;
+    std::function<void(EventMouse*)> onMouseScroll;
 
-    bool CheckAvailable() const override { return onMouseMove != nullptr; }
+    bool CheckAvailable() const override {
+        return onMouseMove != nullptr || onMouseScroll != nullptr;
+    }
 
 protected:
     ~EventListenerMouse() override = default;

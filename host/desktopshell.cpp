@@ -568,5 +568,8 @@ void DesktopShell::PointerMoved(engine::Vec2 design) {
 void DesktopShell::Key(engine::KeyCode code, bool pressed) {
     Dispatcher().HandleKey(code, pressed);
 }
+void DesktopShell::Wheel(float lines) {
+    Dispatcher().HandleMouseScroll(lines);
+}
 
 }  // namespace host

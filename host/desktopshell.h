@@ -63,6 +63,7 @@ private:
     void TouchCancelled(int id, engine::Vec2 design) override;
     void PointerMoved(engine::Vec2 design) override;
     void Key(engine::KeyCode code, bool pressed) override;
+    void Wheel(float lines) override;
 
     bool PrepareStorage(std::string& userId);
     bool StartRenderer();

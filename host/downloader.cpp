@@ -33,8 +33,10 @@ struct Downloader::Transfer {
     curl_off_t received = 0;
     int percent = -1;
     Clock::time_point started;
+    Clock::time_point lastByte;
     bool tooLarge = false;
     bool tooSlow = false;
+    bool silent = false;
     bool writeFailed = false;
     char error[CURL_ERROR_SIZE] = {};
 };
@@ -244,6 +246,7 @@ bool Downloader::Start(const DownloadPlan& plan) {
         return false;
     }
     transfer->started = Clock::now();
+    transfer->lastByte = transfer->started;
     CURL* easy = transfer->easy.get();
     if (easy == nullptr) {
         Fail(plan, "libcurl cannot make a transfer");
@@ -289,6 +292,7 @@ size_t Downloader::OnBody(char* data, size_t size, size_t count, void* user) {
         return CURL_WRITEFUNC_ERROR;
     }
     transfer.received += static_cast<curl_off_t>(bytes);
+    transfer.lastByte = Clock::now();
     return bytes;
 }
 
@@ -298,6 +302,12 @@ int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_of
         return 1;  // aborts the transfer
     }
     const DownloadSettings& settings = transfer.owner->settings_;
+    // libcurl calls here about once a second even while nothing arrives.
+    if (std::chrono::duration<double>(Clock::now() - transfer.lastByte).count() >
+        settings.silentSeconds) {
+        transfer.silent = true;
+        return 1;
+    }
     const double expected = static_cast<double>(std::max(total, now));
     const double deadline = settings.graceSeconds + expected / settings.minAverageBytesPerSecond;
     if (std::chrono::duration<double>(Clock::now() - transfer.started).count() > deadline) {
@@ -352,6 +362,10 @@ std::string Downloader::Refusal(Transfer& transfer, CURLcode result) const {
                std::to_string(static_cast<long>(seconds)) + " s, under " +
                std::to_string(static_cast<long>(settings_.minAverageBytesPerSecond)) +
                " bytes a second on average";
+    }
+    if (transfer.silent) {
+        return "no byte arrived for " + std::to_string(static_cast<long>(settings_.silentSeconds)) +
+               " s";
     }
     if (transfer.writeFailed || !flushed) {
         return "cannot write " + plan.part;

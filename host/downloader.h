@@ -34,6 +34,9 @@ struct DownloadSettings {
     // A transfer that moves fewer than stallBytesPerSecond over stallSeconds is given up.
     long stallSeconds = 30;
     long stallBytesPerSecond = 512;
+    // A transfer that receives no byte at all for this long (a server that accepts and
+    // never answers, or goes silent half way) is given up, whatever its other limits.
+    double silentSeconds = 15.0;
     // And one that is slower on average than minAverageBytesPerSecond, counted over the
     // whole of its expected size: its deadline is graceSeconds plus the expected size (the
     // length the server declares, or what has come so far) at that rate. A server that

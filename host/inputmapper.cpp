@@ -44,6 +44,8 @@ bool InputMapper::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             return HandleKey(event.key);
+        case SDL_MOUSEWHEEL:
+            return HandleWheel(event.wheel);
         default:
             return false;
     }
@@ -127,6 +129,15 @@ bool InputMapper::HandleKey(const SDL_KeyboardEvent& key) {
         return false;
     }
     sink_.Key(code, key.type == SDL_KEYDOWN);
+    return true;
+}
+
+bool InputMapper::HandleWheel(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.which == SDL_TOUCH_MOUSEID || wheel.y == 0) {
+        return false;
+    }
+    const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    sink_.Wheel(static_cast<float>(notches));
     return true;
 }
 

@@ -3,7 +3,8 @@
 // window less any bars) and the engine's key codes (Escape is the back key).
 // The left mouse button is touch 0; each finger gets its own touch id from 1 while it is
 // down. Mouse events that SDL makes up from touches are dropped, so a finger is one touch.
-// The mouse moving with no button down is the pointer, which only the mouse has.
+// The mouse moving with no button down is the pointer, which only the mouse has; the
+// wheel goes through in notches (a "natural" scrolling setting already applied).
 // Key presses and releases both go through (the game acts on releases); auto-repeat is
 // dropped. Owned by the desktop shell; the sink outlives it.
 #pragma once
@@ -28,6 +29,8 @@ public:
     virtual void TouchCancelled(int id, engine::Vec2 design) = 0;
     virtual void PointerMoved(engine::Vec2 design) = 0;
     virtual void Key(engine::KeyCode code, bool pressed) = 0;
+    // The wheel turned by lines notches, positive away from the player.
+    virtual void Wheel(float lines) = 0;
 };
 
 class InputMapper {
@@ -50,6 +53,7 @@ private:
     bool HandleMouse(const SDL_Event& event);
     bool HandleFinger(const SDL_Event& event);
     bool HandleKey(const SDL_KeyboardEvent& key);
+    bool HandleWheel(const SDL_MouseWheelEvent& wheel);
     int TouchIdFor(SDL_FingerID finger) const;
 
     InputSink& sink_;

@@ -17,8 +17,11 @@ struct NamedKey {
     const char* name;
     engine::KeyCode code;
 };
-constexpr NamedKey kKeys[] = {{"back", engine::KeyCode::Back},
-                              {"backspace", engine::KeyCode::Backspace}};
+constexpr NamedKey kKeys[] = {
+    {"back", engine::KeyCode::Back},     {"backspace", engine::KeyCode::Backspace},
+    {"up", engine::KeyCode::UpArrow},    {"down", engine::KeyCode::DownArrow},
+    {"pageup", engine::KeyCode::PageUp}, {"pagedown", engine::KeyCode::PageDown},
+    {"home", engine::KeyCode::Home},     {"end", engine::KeyCode::End}};
 
 // Frames and seconds are capped so a typing slip cannot make a run last for days.
 constexpr int kMaxFrames = 30 * 60 * 60;

@@ -1,5 +1,8 @@
 #include "scenes/dragboard.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Director.h"
 #include "engine/EventListener.h"
 #include "engine/Touch.h"
@@ -45,6 +48,18 @@ void CDragBoard::Validate(int tileCount) {
         y = limit;
     }
     board_->SetPosition(board_->GetPositionX(), y);
+}
+
+void CDragBoard::ScrollBy(float dy, float end) {
+    if (record_.IsInRecord()) {
+        return;
+    }
+    const float y = std::isfinite(board_->GetPositionY()) ? board_->GetPositionY() : 0.0f;
+    float target = y + dy;
+    if (dy > 0.0f) {
+        target = std::min(target, std::max(y, end));
+    }
+    board_->SetPosition(board_->GetPositionX(), std::max(target, 0.0f));
 }
 
 float CDragBoard::Limit(int tileCount, int rowHeight) {

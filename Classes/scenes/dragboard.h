@@ -1,7 +1,8 @@
 // CDragBoard: the board of tiles that the package board and the catalogue let the player
 // drag up and down. It follows one touch at a time; the board moves vertically with the
 // finger, free while it is down, and snaps back on lift between its rest position and a
-// reach that grows with the number of tiles: (tiles div 2 - 2) rows, at least none.
+// reach that grows with the number of tiles: (tiles div 2 - 2) rows, at least none. The
+// wheel and the keys move it up to an end its scene gives.
 //
 // CoverBands lays copies of the background's top and bottom bands over the board, so tiles
 // slide out of sight beneath them; a touch on a band goes no further, so nothing scrolled
@@ -33,6 +34,9 @@ public:
 
     void Validate(int tileCount);
     static float Limit(int tileCount, int rowHeight);
+    // Moves the board by dy (up the screen for dy > 0), between its rest position and end,
+    // unless a touch is dragging it. A board a drag left beyond end only goes back down.
+    void ScrollBy(float dy, float end);
     // A scene point in the board's coordinates.
     engine::Vec2 ToRealPos(engine::Vec2 point) const { return point - board_->GetPosition(); }
     const TouchRecord& GetRecord() const { return record_; }

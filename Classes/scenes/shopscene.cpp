@@ -10,6 +10,9 @@
 #include "content/packagedata.h"
 #include "content/packagelibrary.h"
 #include "content/remotepackagedata.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 #include "scenes/shopnode.h"
@@ -27,8 +30,8 @@ constexpr float kBoardLeft = 0.1f * 640.0f;   // 64
 // Where the middle of the first row sits on the board.
 constexpr float kFirstRowY = static_cast<float>(CShopScene::kTopY - CShopScene::kRowHeight / 2);
 
-// The bands of the background the board slides beneath, in its pixels.
-constexpr float kFooterHeight = 58.0f;
+// A little of the frame's edge and shadow, clear of the footer at the end of the list.
+constexpr float kLastRowMargin = 6.0f;
 // Above the board, below the XP line and the menu with the close button.
 constexpr int kBandZOrder = 1;
 
@@ -61,8 +64,9 @@ CShopScene::CShopScene(CSceneCallBack* callback)
         xpLabel_->SetPosition(kXpPosition);
     }
     Init();
-    CoverBands(*this, GetBackground(), static_cast<float>(kHeaderHeight), kFooterHeight,
-               kBandZOrder);
+    CoverBands(*this, GetBackground(), static_cast<float>(kHeaderHeight),
+               static_cast<float>(kFooterHeight), kBandZOrder);
+    ListenToWheel();
     MarkCatalogueSeen();
 }
 
@@ -187,6 +191,62 @@ engine::Vec2 CShopScene::TilePosition(int k) {
                     static_cast<float>(k % kPerRow) * kBoardWidth / static_cast<float>(kPerRow);
     const float y = static_cast<float>((kTopY - kRowHeight / 2) - (k / kPerRow) * kRowHeight);
     return {x, y};
+}
+
+float CShopScene::ListEnd() const {
+    if (tileCount_ == 0) {
+        return 0.0f;
+    }
+    const engine::SpriteFrame* frame =
+        engine::SpriteFrameCache::Instance().GetSpriteFrameByName(CShopNode::kFrame);
+    const float half =
+        frame != nullptr ? frame->GetRect().size.height * CEnviroment::Instance().GetScaleY() / 2.0f
+                         : kRowHeight / 2.0f;
+    const float lastRowY = TilePosition(tileCount_ - 1).y;
+    return std::max(0.0f, kFooterHeight + kLastRowMargin + half - lastRowY);
+}
+
+void CShopScene::ListenToWheel() {
+    auto* listener = engine::EventListenerMouse::Create();
+    listener->onMouseScroll = [this](engine::EventMouse* event) { OnWheel(event->GetScroll()); };
+    engine::Director::Instance().GetEventDispatcher().AddEventListenerWithSceneGraphPriority(
+        listener, this);
+}
+
+// A turn away from the player goes back up the list, as in any desktop list.
+void CShopScene::OnWheel(float lines) {
+    ScrollBy(-lines * kLineStep);
+}
+
+bool CShopScene::onKeyDown(engine::KeyCode code) {
+    using engine::KeyCode;
+    switch (code) {
+        case KeyCode::UpArrow:
+            ScrollBy(-kLineStep);
+            return true;
+        case KeyCode::DownArrow:
+            ScrollBy(kLineStep);
+            return true;
+        case KeyCode::PageUp:
+            ScrollBy(-kPageStep);
+            return true;
+        case KeyCode::PageDown:
+            ScrollBy(kPageStep);
+            return true;
+        case KeyCode::Home:
+            ScrollBy(-GetBoard()->GetPositionY());
+            return true;
+        case KeyCode::End:
+            ScrollBy(ListEnd() - GetBoard()->GetPositionY());
+            return true;
+        default:
+            return CBaseScene::onKeyDown(code);
+    }
+}
+
+void CShopScene::ScrollBy(float dy) {
+    drag_.ScrollBy(dy, ListEnd());
+    ShowRowsInView();
 }
 
 void CShopScene::MarkCatalogueSeen() {

@@ -11,6 +11,10 @@
 // which bounds the scene's memory and start whatever the catalogue's length. An entry has a
 // place when its picture file exists.
 //
+// The board also scrolls with the mouse wheel and the arrow, Page, Home and End keys, which
+// stop where the last row stands whole above the footer (a drag may take it further, and
+// springs back to its own reach).
+//
 // Owned by the engine while it runs; it owns the textures of the catalogue pictures.
 #pragma once
 
@@ -41,6 +45,10 @@ public:
     static constexpr int kRowTextureWidth = 1024;
     static constexpr int kRowTextureHeight = 512;
     static constexpr size_t kRowTextures = 3;
+    // The background's band at the bottom that the board slides beneath.
+    static constexpr int kFooterHeight = 58;
+    static constexpr float kLineStep = kRowHeight / 3.0f;
+    static constexpr float kPageStep = 800.0f - kHeaderHeight - kFooterHeight;
 
     explicit CShopScene(CSceneCallBack* callback);
 
@@ -50,6 +58,12 @@ public:
     void OnTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void OnTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void OnTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    // The arrows move the board a third of a row, Page Up / Page Down the view between the
+    // header and the footer, Home and End to either end; the back key closes.
+    bool onKeyDown(engine::KeyCode code) override;
+    // The wheel: a third of a row a notch.
+    void OnWheel(float lines);
+    float GetListEnd() const { return ListEnd(); }
 
     // Builds the board in catalogue order, repairing the installed list on the way.
     void Init();
@@ -82,6 +96,11 @@ private:
     };
 
     void MarkCatalogueSeen();
+    // Where the board stands when the last row has just come whole above the footer: the
+    // end of the list for the wheel and the keys.
+    float ListEnd() const;
+    void ListenToWheel();
+    void ScrollBy(float dy);
     // Makes the rows the board now brings near the screen and drops those it took far away.
     void ShowRowsInView();
     void MakeRow(int row);

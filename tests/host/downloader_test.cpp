@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -311,6 +314,58 @@ TEST_F(HostileServerTest, ADrippingServerFailsAtTheDeadlineNotAtItsOwnPace) {
     EXPECT_NE(warnings[0].find("too slow: "), std::string::npos) << warnings[0];
     EXPECT_FALSE(std::filesystem::exists(Archive()));
     EXPECT_FALSE(std::filesystem::exists(Archive() + "%part"));
+}
+
+// A loopback port whose connections the kernel accepts and nobody ever answers.
+class SilentPort {
+public:
+    SilentPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~SilentPort() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int Port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+// Neither the stall rule (bytes over time) nor the deadline may be what ends it: only the
+// silence, after its own limit.
+TEST_F(HostileServerTest, AServerThatAcceptsAndSendsNothingFailsAfterTheSilentLimit) {
+    const SilentPort silent;
+    ASSERT_GT(silent.Port(), 0);
+    host::DownloadSettings settings = TestSettings();
+    settings.silentSeconds = 1.0;
+    settings.stallSeconds = 600;
+    settings.graceSeconds = 600.0;
+    duo_test::DownloadBench bench(GameDir(), settings);
+    std::vector<std::string> warnings;
+    engine::SetLogSink([&](engine::LogLevel level, const std::string&, const std::string& text) {
+        if (level == engine::LogLevel::Warning) {
+            warnings.push_back(text);
+        }
+    });
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
+    duo_test::DownloadRecorder heard;
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/x.zip";
+    EXPECT_EQ(bench.Fetch(url, Archive(), heard), DownloadCallback::FAILED);
+    engine::SetLogSink({});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no byte arrived for 1 s"), std::string::npos) << warnings[0];
+    EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
 }
 
 TEST_F(HostileServerTest, RefusedRequestsAreReportedLaterNotDuringTheCall) {

@@ -14,6 +14,9 @@ public:
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
     void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
+    void Wheel(float lines) override {
+        seen.push_back("wheel " + std::to_string(static_cast<int>(lines)));
+    }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
                        (pressed ? " down" : " up"));
@@ -61,6 +64,15 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
     e.type = type;
     e.key.keysym.sym = sym;
     e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event WheelEvent(Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
+    e.wheel.which = which;
     return e;
 }
 
@@ -119,6 +131,16 @@ TEST_F(InputMapperTest, EscapeAndBackspaceReachTheGameBothWaysWithoutRepeats) {
     EXPECT_TRUE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_BACKSPACE)));
     EXPECT_FALSE(mapper_.Handle(KeyEvent(SDL_KEYUP, SDLK_F13)));  // no meaning in the game
     EXPECT_EQ(sink_.seen, (Seen{"key 6 down", "key 6 up", "key 7 up"}));
+}
+
+// Flipped (natural) scrolling comes back to the player's sense of up; a sideways turn and
+// a touch pad's copy of a finger are no turn of the wheel.
+TEST_F(InputMapperTest, TheWheelGoesThroughInNotchesUpAwayFromThePlayer) {
+    EXPECT_TRUE(mapper_.Handle(WheelEvent(-2)));
+    EXPECT_TRUE(mapper_.Handle(WheelEvent(1, SDL_MOUSEWHEEL_FLIPPED)));
+    EXPECT_FALSE(mapper_.Handle(WheelEvent(0)));
+    EXPECT_FALSE(mapper_.Handle(WheelEvent(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID)));
+    EXPECT_EQ(sink_.seen, (Seen{"wheel -2", "wheel -1"}));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ public:
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
     void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
+    void Wheel(float lines) override {
+        seen.push_back("wheel " + std::to_string(static_cast<int>(lines)));
+    }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
                        (pressed ? " down" : " up"));

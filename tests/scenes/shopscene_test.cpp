@@ -96,6 +96,53 @@ TEST_F(ShopSceneTest, SevenTilesSitFiveToARowAndTheBoardStopsAt330) {
     EXPECT_FLOAT_EQ(scene->GetBoard()->GetPosition().y, 0.0f);
 }
 
+// The wheel and the keys stop where the last row has just come whole above the footer, and
+// never above the first row; a board a drag left further only goes back down.
+TEST_F(ShopSceneTest, TheWheelAndTheKeysScrollFromTheFirstRowToTheLastAboveTheFooter) {
+    struct Case {
+        int tiles;
+        bool scrolls;  // more rows than the view holds
+    } cases[] = {{3, false}, {7, true}, {12, true}, {26, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        std::vector<PackageInfo> entries;
+        for (int i = 1; i <= c.tiles; ++i) {
+            entries.push_back(Entry("Set" + std::to_string(c.tiles) + "_" + std::to_string(i)));
+        }
+        Catalogue(entries);
+        CShopScene* scene = Show<CShopScene>();
+        engine::Node* board = scene->GetBoard();
+        const float reach = scene->GetListEnd();
+        EXPECT_EQ(reach > 0.0f, c.scrolls);
+        engine_test::PressKey(engine::KeyCode::End);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), reach);
+        // The last row's frame stands whole between the footer and the header.
+        CShopNode* last = scene->GetTiles().back();
+        const float half = last->GetBoundingBox().size.height / 2.0f;
+        EXPECT_GE(ScreenPoint(last).y - half, static_cast<float>(CShopScene::kFooterHeight));
+        EXPECT_LE(ScreenPoint(last).y + half, static_cast<float>(CShopScene::kTopY));
+        engine_test::PressKey(engine::KeyCode::PageDown);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), reach);  // no further
+        board->SetPositionY(reach + 500.0f);            // where a drag may leave it
+        scene->OnWheel(-1.0f);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), reach + 500.0f);
+        engine_test::PressKey(engine::KeyCode::UpArrow);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), reach + 500.0f - CShopScene::kLineStep);
+        engine_test::PressKey(engine::KeyCode::Home);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), 0.0f);
+        engine_test::PressKey(engine::KeyCode::UpArrow);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), 0.0f);  // not above the first row
+        engine_test::PressKey(engine::KeyCode::DownArrow);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), std::min(reach, CShopScene::kLineStep));
+        scene->OnWheel(-1.0f);  // a turn towards the player goes down the list
+        EXPECT_FLOAT_EQ(board->GetPositionY(), std::min(reach, 2.0f * CShopScene::kLineStep));
+        scene->OnWheel(5.0f);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), 0.0f);
+        engine_test::PressKey(engine::KeyCode::PageDown);
+        EXPECT_FLOAT_EQ(board->GetPositionY(), std::min(reach, CShopScene::kPageStep));
+    }
+}
+
 TEST_F(ShopSceneTest, AnEntryNamedCatsGetsNoTileAndTheNextOneTakesItsPlace) {
     Catalogue({Entry("First"), Entry("Cats"), Entry("Second")});
     CShopScene* scene = Show<CShopScene>();
