@@ -121,6 +121,10 @@ void AlertHandler::OnCommand(const std::string& text) {
             Note(board);
         }
         Show(kLeaderboardTitle, board);
+    } else if (name == "cancel_download") {
+        if (actions_.cancelDownload) {
+            actions_.cancelDownload(argument);
+        }
     } else if (name == "openstore") {
         opener_.OpenStore(argument, note);
         Note(note);

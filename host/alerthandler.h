@@ -38,6 +38,8 @@ std::string EscapeForLog(const std::string& bytes);
 struct ShellActions {
     std::function<void()> exit;
     std::function<void(const std::string& text)> download;
+    // "cancel_download", with the address the game asked for.
+    std::function<void(const std::string& address)> cancelDownload;
 };
 
 class AlertHandler {

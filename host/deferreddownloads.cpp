@@ -24,6 +24,14 @@ void DeferredDownloads::Request(const std::string& text) {
     waiting_.push_back(text);
 }
 
+void DeferredDownloads::Cancel(const std::string& address) {
+    const std::string start = address + ",";
+    std::erase_if(waiting_, [&](const std::string& text) { return text.starts_with(start); });
+    if (downloader_) {
+        downloader_->Cancel(address);
+    }
+}
+
 void DeferredDownloads::Deliver() {
     if (Begin()) {
         downloader_->Deliver();

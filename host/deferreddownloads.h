@@ -26,6 +26,9 @@ public:
     // The first frame is on screen and the game goes on: libcurl may load.
     void AllowLoading();
     void Request(const std::string& text);
+    // The game's "cancel_download": a request still waiting is dropped, a running one
+    // stopped.
+    void Cancel(const std::string& address);
     void Deliver();
     bool HasPending() const;
     std::vector<std::string> PendingAddresses() const;

@@ -133,6 +133,7 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
         RequestClose();
     };
     actions.download = [this](const std::string& text) { downloads_->Request(text); };
+    actions.cancelDownload = [this](const std::string& address) { downloads_->Cancel(address); };
     alerts_ =
         std::make_unique<AlertHandler>(options_.storageDir, options_.headless, std::move(actions));
     engine::SetAlertHandler([this](const std::string& text, const std::string& title) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cfile.h"
+#include "content/downloadmgr.h"
 #include "content/packagelibrary.h"
 #include "engine/Log.h"
 #include "native_entry.h"
@@ -63,10 +64,14 @@ Downloader::~Downloader() {
     }
     // Unpacked but never swapped in: nothing of it may stay.
     for (const Report& report : outbox_) {
-        if (report.kind == Report::Kind::Unpacked) {
-            RemoveTree(report.plan.staging);
-            RemoveTree(report.plan.archive);
-        }
+        RemoveWork(report);
+    }
+}
+
+void Downloader::RemoveWork(const Report& report) {
+    if (report.kind == Report::Kind::Unpacked) {
+        RemoveTree(report.plan.staging);
+        RemoveTree(report.plan.archive);
     }
 }
 
@@ -89,16 +94,19 @@ int Downloader::HighestProgress() const {
 void Downloader::Request(const std::string& text) {
     DownloadPlan plan;
     std::string error;
+    const unsigned long request = nextRequest_++;
     if (!PlanDownload(text, gameDir_, plan, error)) {
         // The report still needs the address as sent; without a "," it is the whole text.
         plan.address = text.substr(0, text.find(','));
-        pending_.push_back({plan.address, "", -1});
+        plan.request = request;
+        pending_.push_back({plan.address, "", request});
         Fail(plan, error);
         return;
     }
+    plan.request = request;
     const bool busy = std::any_of(pending_.begin(), pending_.end(),
                                   [&](const Pending& p) { return p.folder == plan.folder; });
-    pending_.push_back({plan.address, plan.folder, -1});
+    pending_.push_back({plan.address, plan.folder, request});
     if (busy) {
         Fail(plan, "another download is filling " + plan.folder);
         return;
@@ -115,23 +123,68 @@ void Downloader::Request(const std::string& text) {
     Curl().multi_wakeup(multi_.get());
 }
 
+void Downloader::Cancel(const std::string& address) {
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [&](const Pending& p) { return p.address == address; });
+    if (it == pending_.end()) {
+        return;
+    }
+    const unsigned long request = it->request;
+    pending_.erase(it);
+    DUO_LOGD("download", "%s cancelled", address.c_str());
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_.push_back(request);
+        std::erase_if(outbox_, [request](const Report& report) {
+            if (report.plan.request != request) {
+                return false;
+            }
+            RemoveWork(report);
+            return true;
+        });
+    }
+    if (multi_) {
+        Curl().multi_wakeup(multi_.get());
+    }
+}
+
+bool Downloader::IsCancelledLocked(unsigned long request) const {
+    return std::find(cancelled_.begin(), cancelled_.end(), request) != cancelled_.end();
+}
+
+Downloader::Pending* Downloader::FindPending(unsigned long request) {
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [request](const Pending& p) { return p.request == request; });
+    return it == pending_.end() ? nullptr : &*it;
+}
+
+// A request cancelled meanwhile posts nothing, and what it made goes at once.
 void Downloader::Post(Report report) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (IsCancelledLocked(report.plan.request)) {
+        RemoveWork(report);
+        return;
+    }
     outbox_.push_back(std::move(report));
 }
 
-void Downloader::PostProgress(const DownloadPlan& plan, int percent) {
+void Downloader::PostProgress(const DownloadPlan& plan, int percent, curl_off_t size) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (IsCancelledLocked(plan.request)) {
+        return;
+    }
     // The game only shows the latest value: a report not yet delivered is brought up to date.
     if (!outbox_.empty() && outbox_.back().kind == Report::Kind::Progress &&
-        outbox_.back().plan.address == plan.address) {
+        outbox_.back().plan.request == plan.request) {
         outbox_.back().percent = percent;
+        outbox_.back().size = size;
         return;
     }
     Report report;
     report.kind = Report::Kind::Progress;
     report.plan = plan;
     report.percent = percent;
+    report.size = size;
     outbox_.push_back(std::move(report));
 }
 
@@ -154,22 +207,29 @@ void Downloader::Deliver() {
     }
 }
 
+// Reports of a request no longer pending (cancelled) are dropped.
 void Downloader::Finish(const Report& report) {
     const DownloadPlan& plan = report.plan;
+    Pending* pending = FindPending(plan.request);
+    if (pending == nullptr) {
+        RemoveWork(report);
+        return;
+    }
     switch (report.kind) {
         case Report::Kind::Progress: {
-            for (Pending& p : pending_) {
-                if (p.address == plan.address) {
-                    p.progress = report.percent;
-                }
-            }
+            pending->progress = report.percent;
             const DuoHostString address(plan.address);
+            if (report.size > 0 && report.size != pending->size) {
+                pending->size = report.size;
+                const curl_off_t kib = std::min<curl_off_t>((report.size + 1023) / 1024, INT32_MAX);
+                DuoNativeMessage(CDownloadMgr::kSizeMessage, static_cast<int>(kib), &address);
+            }
             DuoNativeDownloadProgress(&address, report.percent);
             return;
         }
         case Report::Kind::Failed:
             DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), report.reason.c_str());
-            Complete(plan.address, false);
+            Complete(plan.request, plan.address, false);
             return;
         case Report::Kind::Unpacked: {
             std::string error;
@@ -184,7 +244,7 @@ void Downloader::Finish(const Report& report) {
             } else {
                 DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), error.c_str());
             }
-            Complete(plan.address, ok);
+            Complete(plan.request, plan.address, ok);
             return;
         }
     }
@@ -192,9 +252,9 @@ void Downloader::Finish(const Report& report) {
 
 // The request stops being pending before the game hears of it, so a callback may ask for
 // the same address again at once.
-void Downloader::Complete(const std::string& address, bool ok) {
+void Downloader::Complete(unsigned long request, const std::string& address, bool ok) {
     const auto it = std::find_if(pending_.begin(), pending_.end(),
-                                 [&](const Pending& p) { return p.address == address; });
+                                 [request](const Pending& p) { return p.request == request; });
     if (it != pending_.end()) {
         pending_.erase(it);
     }
@@ -213,6 +273,7 @@ void Downloader::Run() {
             }
             inbox_.clear();
         }
+        StopCancelled();
         StartWaiting();
         int running = 0;
         Curl().multi_perform(multi_.get(), &running);
@@ -318,7 +379,7 @@ int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_of
         const int percent = static_cast<int>(std::clamp<curl_off_t>(now * 100 / total, 0, 100));
         if (percent != transfer.percent) {
             transfer.percent = percent;
-            transfer.owner->PostProgress(transfer.plan, percent);
+            transfer.owner->PostProgress(transfer.plan, percent, total);
         }
     }
     return 0;
@@ -418,6 +479,28 @@ void Downloader::Conclude(Transfer& transfer, CURLcode result) {
     report.kind = Report::Kind::Unpacked;
     report.plan = plan;
     Post(std::move(report));
+}
+
+// The transfers and waiting requests the game cancelled end here, and their bodies go.
+void Downloader::StopCancelled() {
+    std::vector<unsigned long> cancelled;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        cancelled = cancelled_;
+    }
+    const auto isCancelled = [&](unsigned long request) {
+        return std::find(cancelled.begin(), cancelled.end(), request) != cancelled.end();
+    };
+    std::erase_if(waiting_, [&](const DownloadPlan& plan) { return isCancelled(plan.request); });
+    std::erase_if(transfers_, [&](const std::unique_ptr<Transfer>& transfer) {
+        if (!isCancelled(transfer->plan.request)) {
+            return false;
+        }
+        Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
+        transfer->body.reset();
+        RemoveTree(transfer->plan.part);
+        return true;
+    });
 }
 
 void Downloader::Abandon() {

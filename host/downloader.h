@@ -61,6 +61,9 @@ public:
     // The text of one "@download@" call. Never reports at once: every outcome, a refusal
     // included, reaches the game through a later Deliver.
     void Request(const std::string& text);
+    // Stops the pending download of the address: its transfer ends, everything it wrote is
+    // removed and the game hears nothing more of it. Nothing when it is not pending.
+    void Cancel(const std::string& address);
 
     // Frame thread: passes the queued reports to the game.
     void Deliver();
@@ -79,19 +82,26 @@ private:
         Kind kind = Kind::Failed;
         DownloadPlan plan;
         int percent = 0;
+        curl_off_t size = 0;  // of the whole body, 0 while unknown
         std::string reason;
     };
     struct Pending {
         std::string address;
         std::string folder;
+        unsigned long request = 0;
         int progress = -1;
+        curl_off_t size = 0;
     };
 
     void Post(Report report);
-    void PostProgress(const DownloadPlan& plan, int percent);
+    void PostProgress(const DownloadPlan& plan, int percent, curl_off_t size);
+    Pending* FindPending(unsigned long request);
+    // Under mutex_: whether the request was cancelled; the worker then posts nothing of it.
+    bool IsCancelledLocked(unsigned long request) const;
+    static void RemoveWork(const Report& report);
     void Fail(const DownloadPlan& plan, const std::string& reason);
     void Finish(const Report& report);
-    void Complete(const std::string& address, bool ok);
+    void Complete(unsigned long request, const std::string& address, bool ok);
 
     // Worker thread.
     void Run();
@@ -102,6 +112,7 @@ private:
     std::string Refusal(Transfer& transfer, CURLcode result) const;
     std::string Unpack(const DownloadPlan& plan) const;
     void Abandon();
+    void StopCancelled();
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
     static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
 
@@ -110,11 +121,13 @@ private:
 
     // Frame thread only.
     std::vector<Pending> pending_;
+    unsigned long nextRequest_ = 1;
 
     // Shared between the threads, under mutex_.
     std::mutex mutex_;
     std::vector<DownloadPlan> inbox_;
     std::vector<Report> outbox_;
+    std::vector<unsigned long> cancelled_;
     std::atomic<bool> stop_ = false;
 
     // Made before the worker starts and freed after it ends; the frame thread only wakes it.

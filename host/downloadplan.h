@@ -33,6 +33,9 @@ struct DownloadPlan {
     // Files at the top of folder that are the player's (a package's progress): never taken
     // from the archive, always kept.
     std::vector<std::string> playersFiles;
+    // Which request of the run this is (the Downloader numbers them), so that reports of a
+    // cancelled request are told from those of a later one for the same address.
+    unsigned long request = 0;
     bool IsPackage() const { return !prefix.empty(); }
 };
 

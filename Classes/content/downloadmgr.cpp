@@ -2,11 +2,44 @@
 
 #include <algorithm>
 
+#include "app/command.h"
 #include "engine/Alert.h"
 
 CDownloadMgr& CDownloadMgr::Instance() {
     static CDownloadMgr instance;
     return instance;
+}
+
+CDownloadMgr::CDownloadMgr() {
+    CMessageMgr::Instance().Join(this, kSizeMessage);
+}
+
+void CDownloadMgr::OnMessageZ(int32_t /*id*/, int32_t parameter, const std::string& text) {
+    if (IsPending(text) && parameter > 0) {
+        sizes_[text] = parameter;
+    }
+}
+
+int32_t CDownloadMgr::GetSizeKiB(const std::string& url) const {
+    const auto it = sizes_.find(url);
+    return it == sizes_.end() ? 0 : it->second;
+}
+
+void CDownloadMgr::Forget(const std::string& url) {
+    const auto it = std::find(pending_.begin(), pending_.end(), url);
+    if (it != pending_.end()) {
+        pending_.erase(it);
+    }
+    sizes_.erase(url);
+}
+
+bool CDownloadMgr::Cancel(const std::string& url) {
+    if (!IsPending(url)) {
+        return false;
+    }
+    Forget(url);
+    SendCommand(kCancelCommand, url);
+    return true;
 }
 
 bool CDownloadMgr::IsPending(const std::string& url) const {
@@ -66,10 +99,7 @@ void CDownloadMgr::OnProgress(const std::string& url, int progress) {
 }
 
 void CDownloadMgr::OnComplete(const std::string& url, bool ok) {
-    const auto it = std::find(pending_.begin(), pending_.end(), url);
-    if (it != pending_.end()) {
-        pending_.erase(it);
-    }
+    Forget(url);
     const DownloadCallback::RESULT result =
         ok ? DownloadCallback::SUCCEEDED : DownloadCallback::FAILED;
     // The report's address is copied: a callback may start a new download that reuses it.

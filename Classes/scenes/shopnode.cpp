@@ -23,6 +23,15 @@ constexpr float kTitleSize = 24.0f;
 constexpr float kBarY = 62.0f;
 constexpr float kButtonY = 40.0f;
 constexpr const char* kAlertTitle = "Duoscope";
+// Between the picture and the bar, and below the bar; in quiet colours, so neither reads as
+// the tile's main button.
+constexpr float kProgressTextY = 83.0f;
+constexpr float kProgressTextSize = 15.0f;
+constexpr float kCancelY = -12.0f;  // from the menu
+constexpr float kCancelSize = 20.0f;
+const engine::Color4B kProgressTextColour{60, 60, 60, 255};
+const engine::Color4B kCancelColour{150, 40, 40, 255};
+const engine::Color4B kCancelPressedColour{90, 20, 20, 255};
 
 }  // namespace
 
@@ -49,6 +58,7 @@ bool CShopNode::SetInfo(CImagePackages* packages, const PackageInfo& info) {
     info_ = info;
     RemoveAllChildrenWithCleanup(true);
     progressBar_ = nullptr;
+    progressLabel_ = nullptr;
     stateNodes_.fill(nullptr);
 
     engine::Sprite* picture = nullptr;
@@ -110,6 +120,14 @@ void CShopNode::AddProgressBar() {
         progressBar_->SetPosition(frameRect_.size.width / 2.0f, kBarY);
         progressBar_->SetVisible(false);
     }
+    progressLabel_ = engine::Label::CreateWithTTF("", "font.ttf", kProgressTextSize, engine::Size(),
+                                                  engine::TextHAlignment::Center);
+    if (progressLabel_ != nullptr) {
+        progressLabel_->SetTextColor(kProgressTextColour);
+        AddChild(progressLabel_);
+        progressLabel_->SetPosition(frameRect_.size.width / 2.0f, kProgressTextY);
+        progressLabel_->SetVisible(false);
+    }
 }
 
 void CShopNode::AddButtons() {
@@ -130,6 +148,29 @@ void CShopNode::AddButtons() {
                                               [this](engine::Ref* sender) { OnUpdate(sender); }));
     add(INSTALLED,
         CMenuItemFrame::Create("SDelete", [this](engine::Ref* sender) { OnDelete(sender); }));
+    AddCancel(*menu);
+}
+
+void CShopNode::AddCancel(engine::Menu& menu) {
+    const auto caption = [](engine::Color4B colour) {
+        engine::Label* label = engine::Label::CreateWithTTF(
+            "Cancel", "font.ttf", kCancelSize, engine::Size(), engine::TextHAlignment::Center);
+        if (label != nullptr) {
+            label->SetTextColor(colour);
+        }
+        return label;
+    };
+    engine::Label* normal = caption(kCancelColour);
+    engine::Label* pressed = caption(kCancelPressedColour);
+    if (normal == nullptr || pressed == nullptr) {
+        return;
+    }
+    auto* item = engine::MenuItemSprite::Create(normal, pressed, nullptr,
+                                                [this](engine::Ref* sender) { OnCancel(sender); });
+    menu.AddChild(item);
+    item->SetPosition(0.0f, kCancelY);
+    item->SetVisible(false);
+    stateNodes_[DOWNLOADING] = item;
 }
 
 CShopNode::TYPE CShopNode::LibraryState() {
@@ -176,6 +217,34 @@ void CShopNode::ShowProgress(bool shown) {
     if (progressBar_ != nullptr) {
         progressBar_->SetVisible(shown);
     }
+    if (progressLabel_ != nullptr) {
+        progressLabel_->SetVisible(shown);
+        if (shown) {
+            const int percent = progressBar_ != nullptr ? progressBar_->GetVal() : 0;
+            progressLabel_->SetString(
+                ProgressText(percent, CDownloadMgr::Instance().GetSizeKiB(info_.GetUrl())));
+        }
+    }
+}
+
+std::string CShopNode::ProgressText(int percent, int32_t sizeKiB) {
+    std::string text = std::to_string(percent) + "%";
+    if (sizeKiB <= 0) {
+        return text;
+    }
+    if (sizeKiB < 1024) {
+        return text + " of " + std::to_string(sizeKiB) + " KB";
+    }
+    const int tenths = static_cast<int>((static_cast<int64_t>(sizeKiB) * 10 + 512) / 1024);
+    return text + " of " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+void CShopNode::OnCancel(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    CDownloadMgr::Instance().Cancel(info_.GetUrl());
+    ShowProgress(false);
+    Enable(LibraryState());
+    Analytics::Event("download", info_.GetUrl(), "cancel");
 }
 
 void CShopNode::OnDownload(engine::Ref* /*sender*/) {
@@ -224,6 +293,7 @@ void CShopNode::OnProgress(const std::string& /*url*/, int progress) {
         Enable(DOWNLOADING);
     }
     progressBar_->SetVal(progress);
+    ShowProgress(true);
 }
 
 void CShopNode::ShowFailure(const std::string& url) {

@@ -7,6 +7,10 @@
 // The tile shows and forwards: what a tap does to the installed packages is the package
 // library's (CPackageLibrary). A reference-counted sprite (the tile frame) owned by the board
 // it is added to; it leaves the download manager when it is refilled or destroyed.
+//
+// While a download runs the tile also says how far it is and how large ("45% of 2.4 MB",
+// once the host knows the size) and offers "Cancel", which stops it and shows the tile's
+// action again, with no alert (the player asked).
 #pragma once
 
 #include <array>
@@ -14,7 +18,9 @@
 
 #include "content/downloadmgr.h"
 #include "content/packageinfo.h"
+#include "engine/Label.h"
 #include "engine/Math.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 
 class CImagePackages;
@@ -57,6 +63,7 @@ public:
     virtual void OnDownload(engine::Ref* sender);
     virtual void OnUpdate(engine::Ref* sender);
     virtual void OnDelete(engine::Ref* sender);
+    void OnCancel(engine::Ref* sender);
     // The delete question's answer: 1 deletes the package, anything else keeps it.
     void OnDeleteDialogClose(void* box, int code);
 
@@ -64,6 +71,9 @@ public:
     void OnComplete(const std::string& url, RESULT result) override;
 
     CProgressBar* GetProgressBar() const { return progressBar_; }
+    engine::Label* GetProgressLabel() const { return progressLabel_; }
+    // "45%", or "45% of 2.4 MB" with the size in KiB.
+    static std::string ProgressText(int percent, int32_t sizeKiB);
     engine::Node* GetStateNode(TYPE type) const;
     engine::Rect GetFrameRect() const { return frameRect_; }
 
@@ -80,6 +90,7 @@ private:
     void AddTitle();
     void AddProgressBar();
     void AddButtons();
+    void AddCancel(engine::Menu& menu);
     void AddIncludedNote();
     // The state the package library gives the entry.
     TYPE LibraryState();
@@ -91,5 +102,6 @@ private:
     engine::Rect frameRect_;
     PackageInfo info_;
     CProgressBar* progressBar_ = nullptr;  // children of the tile
+    engine::Label* progressLabel_ = nullptr;
     std::array<engine::Node*, kStates> stateNodes_{};
 };

@@ -60,6 +60,42 @@ TEST_F(DownloadMgrTest, APendingAddressIsSentOnceUntilItCompletes) {
     EXPECT_EQ(host.alerts.size(), 3u);
 }
 
+// A cancel is a command to the host with the address; nothing reaches the callbacks (the
+// player asked), and the address may be asked for again at once.
+TEST_F(DownloadMgrTest, CancellingAPendingDownloadTellsTheHostAndNoCallback) {
+    AlertRecorder host;
+    Listener one("one", journal);
+    mgr.AddCallBack(&one, "http://a");
+    EXPECT_FALSE(mgr.Cancel("http://a"));  // not pending: nothing sent
+    mgr.Download("http://a", "/s/A.zip");
+    EXPECT_TRUE(mgr.Cancel("http://a"));
+    EXPECT_FALSE(mgr.IsPending("http://a"));
+    EXPECT_FALSE(mgr.Cancel("http://a"));
+    mgr.Download("http://a", "/s/A.zip");
+    EXPECT_EQ(host.Texts("@cmd@"), (Journal{std::string("cancel_download\x01\x02http://a")}));
+    EXPECT_EQ(host.Texts("@download@").size(), 2u);
+    EXPECT_TRUE(journal.empty());
+}
+
+// The host's size message is kept for a pending address only, and forgotten when the
+// download ends or is cancelled.
+TEST_F(DownloadMgrTest, TheSizeTheHostTellsIsKeptWhileTheDownloadRuns) {
+    AlertRecorder host;
+    CMessageMgr& messages = CMessageMgr::Instance();
+    mgr.Download("http://a", "/s/A.zip");
+    messages.DispatchMessage(CDownloadMgr::kSizeMessage, 2400, "http://a");
+    messages.DispatchMessage(CDownloadMgr::kSizeMessage, 99, "http://b");  // not pending
+    messages.DispatchMessage(CDownloadMgr::kSizeMessage + 1, 5, "http://a");
+    EXPECT_EQ(mgr.GetSizeKiB("http://a"), 2400);
+    EXPECT_EQ(mgr.GetSizeKiB("http://b"), 0);
+    mgr.OnComplete("http://a", true);
+    EXPECT_EQ(mgr.GetSizeKiB("http://a"), 0);
+    mgr.Download("http://a", "/s/A.zip");
+    messages.DispatchMessage(CDownloadMgr::kSizeMessage, 7, "http://a");
+    mgr.Cancel("http://a");
+    EXPECT_EQ(mgr.GetSizeKiB("http://a"), 0);
+}
+
 TEST_F(DownloadMgrTest, ReportsReachTheCallbacksOfTheirAddressInRegistrationOrder) {
     Listener one("one", journal);
     Listener two("two", journal);

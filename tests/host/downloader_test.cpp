@@ -368,6 +368,34 @@ TEST_F(HostileServerTest, AServerThatAcceptsAndSendsNothingFailsAfterTheSilentLi
     EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
 }
 
+// The player cancels half way: the transfer stops, nothing of it stays, no report follows,
+// the installed package is as it was, and the same package can be asked for again at once.
+TEST_F(HostileServerTest, ACancelledDownloadLeavesNothingAndReportsNothing) {
+    duo_test::DownloadRecorder first;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), first),
+              DownloadCallback::SUCCEEDED);
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(files_.Root().Path());
+    const std::string url = server_.Url("/stall.zip");
+    duo_test::DownloadRecorder heard;
+    CDownloadMgr::Instance().AddCallBack(&heard, url);
+    CDownloadMgr::Instance().Download(url, Archive());
+    ASSERT_TRUE(bench_.DeliverUntil([&] { return !heard.Progress().empty(); }));
+    EXPECT_GT(CDownloadMgr::Instance().GetSizeKiB(url), 0);  // the declared length, told
+    ASSERT_TRUE(std::filesystem::exists(Archive() + "%part"));
+    EXPECT_TRUE(CDownloadMgr::Instance().Cancel(url));
+    EXPECT_FALSE(bench_.Downloads().HasPending());
+    ASSERT_TRUE(bench_.DeliverUntil([&] { return !std::filesystem::exists(Archive() + "%part"); }));
+    bench_.Downloads().Deliver();
+    EXPECT_TRUE(heard.Results().empty());
+    EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
+
+    duo_test::DownloadRecorder again;
+    EXPECT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), again),
+              DownloadCallback::SUCCEEDED);
+    EXPECT_TRUE(duo_test::IsPlayable(kPackage));
+    EXPECT_TRUE(heard.Results().empty());
+}
+
 TEST_F(HostileServerTest, RefusedRequestsAreReportedLaterNotDuringTheCall) {
     const std::string url = server_.Url("/good.zip");
     struct Case {

@@ -209,6 +209,51 @@ TEST_F(ShopSceneTest, AnUpdateDownloadsWithProgressAndReplacesTheInstalledVersio
     EXPECT_EQ(Events().back(), "download," + url + ",ok");
 }
 
+// While it runs the tile says how far and how large; "Cancel" asks the host to stop, shows
+// the tile's action again (an update's, for an older version) and alerts nothing.
+TEST_F(ShopSceneTest, ARunningDownloadShowsItsSizeAndPercentAndCanBeCancelled) {
+    Catalogue({Entry("Shapes", 3)});
+    CLocalPackageData::Instance().Add(Entry("Shapes", 2));
+    CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);
+    engine_test::Tap(ScreenPoint(tile->GetStateNode(CShopNode::OTHER_VERSION)));
+    const std::string url = tile->GetInfo().GetUrl();
+    ASSERT_NE(tile->GetProgressLabel(), nullptr);
+    EXPECT_TRUE(tile->GetProgressLabel()->IsVisible());
+    EXPECT_EQ(tile->GetProgressLabel()->GetString(), "0%");
+    CMessageMgr::Instance().DispatchMessage(CDownloadMgr::kSizeMessage, 2400, url);
+    CDownloadMgr::Instance().OnProgress(url, 45);
+    EXPECT_EQ(tile->GetProgressLabel()->GetString(), "45% of 2.3 MB");
+
+    engine::Node* cancel = tile->GetStateNode(CShopNode::DOWNLOADING);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->IsVisible());
+    engine_test::Tap(ScreenPoint(cancel));
+    EXPECT_FALSE(CDownloadMgr::Instance().IsPending(url));
+    EXPECT_EQ(alerts_.Texts("@cmd@").back(), "cancel_download\x01\x02" + url);
+    EXPECT_EQ(tile->GetState(), CShopNode::OTHER_VERSION);
+    EXPECT_FALSE(tile->GetProgressBar()->IsVisible());
+    EXPECT_FALSE(tile->GetProgressLabel()->IsVisible());
+    EXPECT_TRUE(alerts_.Texts("Duoscope").empty());
+    EXPECT_EQ(Events().back(), "download," + url + ",cancel");
+    EXPECT_EQ(CLocalPackageData::Instance().Find("Shapes")->version, 2);
+}
+
+TEST(ShopNodeText, ProgressShowsThePercentAndTheSizeOnceKnown) {
+    const struct {
+        int percent;
+        int32_t kib;
+        const char* text;
+    } cases[] = {{0, 0, "0%"},
+                 {7, 512, "7% of 512 KB"},
+                 {50, 1023, "50% of 1023 KB"},
+                 {99, 1024, "99% of 1.0 MB"},
+                 {45, 2400, "45% of 2.3 MB"},
+                 {100, 262144, "100% of 256.0 MB"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CShopNode::ProgressText(c.percent, c.kib), c.text);
+    }
+}
+
 TEST_F(ShopSceneTest, AFailedDownloadAlertsAndOffersTheDownloadAgain) {
     Catalogue({Entry("Shapes")});
     CShopNode* tile = Show<CShopScene>()->GetTiles().at(0);

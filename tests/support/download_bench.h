@@ -40,8 +40,11 @@ public:
     DownloadBench(const std::string& gameDir, host::DownloadSettings settings)
         : downloads_(gameDir, settings) {
         engine::SetAlertHandler([this](const std::string& text, const std::string& title) {
+            const std::string cancel = std::string(CDownloadMgr::kCancelCommand) + "\x01\x02";
             if (title == CDownloadMgr::kDownloadTitle) {
                 downloads_.Request(text);
+            } else if (title == "@cmd@" && text.starts_with(cancel)) {
+                downloads_.Cancel(text.substr(cancel.size()));
             }
         });
     }
@@ -61,6 +64,20 @@ public:
         EXPECT_EQ(recorder.Results().size(), 1u) << url;
         EXPECT_FALSE(downloads_.HasPending());
         return recorder.Results().empty() ? DownloadCallback::FAILED : recorder.Results().back();
+    }
+
+    // Delivers the reports until done() holds; false when it never does (a broken build).
+    template <typename Done>
+    bool DeliverUntil(Done done) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                return false;
+            }
+            downloads_.Deliver();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     host::Downloader& Downloads() { return downloads_; }
