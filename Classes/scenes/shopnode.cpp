@@ -23,12 +23,12 @@ constexpr float kTitleSize = 24.0f;
 constexpr float kBarY = 62.0f;
 constexpr float kButtonY = 40.0f;
 constexpr const char* kAlertTitle = "Duoscope";
-// Between the picture and the bar, and below the bar; in quiet colours, so neither reads as
-// the tile's main button.
-constexpr float kProgressTextY = 83.0f;
+// Side by side below the bar, in quiet colours, so neither reads as the tile's main button.
+constexpr float kProgressTextX = -38.0f;  // from the tile's middle
+constexpr float kProgressTextY = 32.0f;
 constexpr float kProgressTextSize = 15.0f;
-constexpr float kCancelY = -12.0f;  // from the menu
-constexpr float kCancelSize = 20.0f;
+const engine::Vec2 kCancelPosition(64.0f, -8.0f);  // from the menu
+constexpr float kCancelSize = 18.0f;
 const engine::Color4B kProgressTextColour{60, 60, 60, 255};
 const engine::Color4B kCancelColour{150, 40, 40, 255};
 const engine::Color4B kCancelPressedColour{90, 20, 20, 255};
@@ -125,7 +125,7 @@ void CShopNode::AddProgressBar() {
     if (progressLabel_ != nullptr) {
         progressLabel_->SetTextColor(kProgressTextColour);
         AddChild(progressLabel_);
-        progressLabel_->SetPosition(frameRect_.size.width / 2.0f, kProgressTextY);
+        progressLabel_->SetPosition(frameRect_.size.width / 2.0f + kProgressTextX, kProgressTextY);
         progressLabel_->SetVisible(false);
     }
 }
@@ -168,7 +168,7 @@ void CShopNode::AddCancel(engine::Menu& menu) {
     auto* item = engine::MenuItemSprite::Create(normal, pressed, nullptr,
                                                 [this](engine::Ref* sender) { OnCancel(sender); });
     menu.AddChild(item);
-    item->SetPosition(0.0f, kCancelY);
+    item->SetPosition(kCancelPosition);
     item->SetVisible(false);
     stateNodes_[DOWNLOADING] = item;
 }
