@@ -28,6 +28,8 @@ const CurlLibrary* Bind() {
         Function(&CurlLibrary::easy_setopt, "curl_easy_setopt"),
         Function(&CurlLibrary::easy_getinfo, "curl_easy_getinfo"),
         Function(&CurlLibrary::easy_strerror, "curl_easy_strerror"),
+        Function(&CurlLibrary::slist_append, "curl_slist_append"),
+        Function(&CurlLibrary::slist_free_all, "curl_slist_free_all"),
         Function(&CurlLibrary::multi_init, "curl_multi_init"),
         Function(&CurlLibrary::multi_cleanup, "curl_multi_cleanup"),
         Function(&CurlLibrary::multi_add_handle, "curl_multi_add_handle"),

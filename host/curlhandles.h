@@ -25,6 +25,8 @@ struct CurlLibrary {
     decltype(&::curl_easy_setopt) easy_setopt = nullptr;
     decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
     decltype(&::curl_multi_init) multi_init = nullptr;
     decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
     decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
@@ -51,11 +53,13 @@ struct CurlDeleter {
     void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
     void operator()(CURLU* url) const { Curl().url_cleanup(url); }
     void operator()(char* text) const { Curl().free(text); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlDeleter>;
 using CurlUrlHandle = std::unique_ptr<CURLU, CurlDeleter>;
 using CurlText = std::unique_ptr<char, CurlDeleter>;
+using CurlHeaders = std::unique_ptr<curl_slist, CurlDeleter>;
 
 // A multi handle; its easy handles must be removed before it goes (the downloader does).
 struct CurlMultiDeleter {

@@ -16,6 +16,8 @@
 #include "engine/Log.h"
 #include "native_entry.h"
 #include "storage/folderswap.h"
+#include "storage/regularfile.h"
+#include "versionstamp.h"
 
 namespace host {
 
@@ -31,6 +33,20 @@ struct Downloader::Transfer {
     DownloadPlan plan;
     CurlEasy easy;
     File body;
+    CurlHeaders headers;
+    // The bytes of the body an earlier download left in part, which this one continues
+    // (asked.validator names their version); 0 when it starts from nothing.
+    curl_off_t offset = 0;
+    VersionStamp asked;
+    // Asked with the stamp of what the folder holds: a 304 means it is current.
+    bool conditional = false;
+    // The latest answer's headers (a redirect's are replaced by its target's).
+    std::string etag;
+    std::string lastModified;
+    std::string contentRange;
+    bool accepted = false;  // its first bytes were checked
+    bool restart = false;   // they belong to another version: start over from nothing
+    bool stamped = false;   // part has its stamp: cut short, it stays to be continued
     curl_off_t received = 0;
     int percent = -1;
     Clock::time_point started;
@@ -229,37 +245,52 @@ void Downloader::Finish(const Report& report) {
         }
         case Report::Kind::Failed:
             DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), report.reason.c_str());
-            Complete(plan.request, plan.address, false);
+            Complete(plan.request, plan.address, 0);
             return;
-        case Report::Kind::Unpacked: {
-            std::string error;
-            const fund::FolderSwap how{
-                .carryOver = true, .leaveOut = plan.archive, .usersFiles = plan.playersFiles};
-            const bool ok = fund::SwapIntoPlace(plan.staging, plan.folder, how, error);
-            RemoveTree(plan.staging);
-            RemoveTree(plan.archive);
-            if (ok) {
-                DUO_LOGD("download", "%s installed in %s", plan.address.c_str(),
-                         plan.folder.c_str());
-            } else {
-                DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), error.c_str());
-            }
-            Complete(plan.request, plan.address, ok);
+        case Report::Kind::Unchanged:
+            DUO_LOGD("download", "%s: not modified", plan.address.c_str());
+            Complete(plan.request, plan.address, CDownloadMgr::kUnchangedStatus);
             return;
-        }
+        case Report::Kind::Unpacked:
+            Install(report);
+            return;
     }
+}
+
+// The folder's stamp goes before the swap and comes back after it, so that it never names
+// other files than the folder holds, whatever point a crash stops at.
+void Downloader::Install(const Report& report) {
+    const DownloadPlan& plan = report.plan;
+    if (!plan.version.empty()) {
+        RemoveTree(plan.version);
+    }
+    std::string error;
+    const fund::FolderSwap how{
+        .carryOver = true, .leaveOut = plan.archive, .usersFiles = plan.playersFiles};
+    const bool ok = fund::SwapIntoPlace(plan.staging, plan.folder, how, error);
+    RemoveTree(plan.staging);
+    RemoveTree(plan.archive);
+    if (ok) {
+        DUO_LOGD("download", "%s installed in %s", plan.address.c_str(), plan.folder.c_str());
+        if (!plan.version.empty() && !report.validator.empty()) {
+            WriteVersionStamp(plan.version, {plan.address, report.validator});
+        }
+    } else {
+        DUO_LOGW("download", "%s failed: %s", plan.address.c_str(), error.c_str());
+    }
+    Complete(plan.request, plan.address, ok ? 1 : 0);
 }
 
 // The request stops being pending before the game hears of it, so a callback may ask for
 // the same address again at once.
-void Downloader::Complete(unsigned long request, const std::string& address, bool ok) {
+void Downloader::Complete(unsigned long request, const std::string& address, int status) {
     const auto it = std::find_if(pending_.begin(), pending_.end(),
                                  [request](const Pending& p) { return p.request == request; });
     if (it != pending_.end()) {
         pending_.erase(it);
     }
     const DuoHostString text(address);
-    DuoNativeDownloadComplete(&text, ok ? 1 : 0);
+    DuoNativeDownloadComplete(&text, status);
 }
 
 // ---- worker thread ----
@@ -298,11 +329,7 @@ bool Downloader::Start(const DownloadPlan& plan) {
     transfer->owner = this;
     transfer->plan = plan;
     transfer->easy.reset(Curl().easy_init());
-    // No other download writes here (one per folder at a time); whatever is left is stale,
-    // and the body file is made afresh, never opened through something already there.
-    RemoveTree(plan.part);
-    transfer->body.reset(std::fopen(plan.part.c_str(), "wbxe"));
-    if (!transfer->body || ::flock(::fileno(transfer->body.get()), LOCK_EX | LOCK_NB) != 0) {
+    if (!OpenBody(*transfer)) {
         Fail(plan, "cannot write " + plan.part + ": " + std::strerror(errno));
         return false;
     }
@@ -328,6 +355,9 @@ bool Downloader::Start(const DownloadPlan& plan) {
     Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::OnBody);
     Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Downloader::OnHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    Ask(*transfer);
     Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Downloader::OnProgress);
     Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
     Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -340,11 +370,150 @@ bool Downloader::Start(const DownloadPlan& plan) {
     return true;
 }
 
+// No other download writes here (one per folder at a time). A body whose stamp names this
+// address is continued; anything else there is stale, and the body file is made afresh,
+// never opened through something already there.
+bool Downloader::OpenBody(Transfer& transfer) {
+    const DownloadPlan& plan = transfer.plan;
+    VersionStamp stamp;
+    if (ReadVersionStamp(plan.resume, stamp) && stamp.address == plan.address) {
+        fund::FileRead how = fund::FileRead::Missing;
+        const int fd = fund::OpenRegularFileForAppending(plan.part, false, how);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            transfer.body.reset(::fdopen(fd, "ae"));
+        }
+        if (transfer.body) {
+            transfer.offset = info.st_size;
+            transfer.asked = std::move(stamp);
+            transfer.stamped = true;
+            return true;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    RemoveTree(plan.part);
+    RemoveTree(plan.resume);
+    transfer.body.reset(std::fopen(plan.part.c_str(), "wbxe"));
+    return transfer.body && ::flock(::fileno(transfer.body.get()), LOCK_EX | LOCK_NB) == 0;
+}
+
+// The headers that make the request a continuation (Range, If-Range: a server with another
+// version answers with all of it) or a conditional fetch.
+void Downloader::Ask(Transfer& transfer) {
+    const DownloadPlan& plan = transfer.plan;
+    CURL* easy = transfer.easy.get();
+    std::string header;
+    VersionStamp held;
+    if (transfer.offset > 0) {
+        const std::string range = std::to_string(transfer.offset) + "-";
+        Curl().easy_setopt(easy, CURLOPT_RANGE, range.c_str());
+        header = "If-Range: " + transfer.asked.validator;
+    } else if (!plan.version.empty() && ReadVersionStamp(plan.version, held) &&
+               held.address == plan.address && fund::IsRealFolder(plan.folder)) {
+        header = (held.IsEntityTag() ? "If-None-Match: " : "If-Modified-Since: ") + held.validator;
+        transfer.conditional = true;
+    }
+    if (!header.empty()) {
+        transfer.headers.reset(Curl().slist_append(nullptr, header.c_str()));
+        Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers.get());
+    }
+}
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first, last - first + 1));
+}
+
+bool HasName(std::string_view line, std::string_view name) {
+    return line.size() > name.size() && line[name.size()] == ':' &&
+           std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Whether "bytes FIRST-LAST/SIZE" is the rest of a body from offset to its end.
+bool ContinuesAt(const std::string& contentRange, curl_off_t offset) {
+    long long first = -1;
+    long long last = -1;
+    long long size = -1;
+    char tail = 0;
+    if (std::sscanf(contentRange.c_str(), "bytes %lld-%lld/%lld%c", &first, &last, &size,
+                    &tail) != 3) {
+        return false;
+    }
+    return first == offset && last >= first && last + 1 == size;
+}
+
+}  // namespace
+
+size_t Downloader::OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        transfer.etag.clear();
+        transfer.lastModified.clear();
+        transfer.contentRange.clear();
+    } else if (HasName(line, "etag")) {
+        transfer.etag = Trimmed(line.substr(5));
+    } else if (HasName(line, "last-modified")) {
+        transfer.lastModified = Trimmed(line.substr(14));
+    } else if (HasName(line, "content-range")) {
+        transfer.contentRange = Trimmed(line.substr(14));
+    }
+    return bytes;
+}
+
+// The answer's first bytes: a continuation must start where the body stops and be of the
+// version it was asked for, or the transfer starts over; a whole body replaces what was
+// there. The body's stamp is written now, so a cut (or a crash) later leaves it to continue.
+bool Downloader::Accept(Transfer& transfer) {
+    const DownloadPlan& plan = transfer.plan;
+    long status = 0;
+    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    const std::string validator = PickValidator(transfer.etag, transfer.lastModified);
+    if (status == 206 && transfer.offset > 0) {
+        if (!ContinuesAt(transfer.contentRange, transfer.offset) ||
+            validator != transfer.asked.validator) {
+            transfer.restart = true;
+            return false;
+        }
+    } else if (transfer.offset > 0) {
+        if (std::fflush(transfer.body.get()) != 0 ||
+            ::ftruncate(::fileno(transfer.body.get()), 0) != 0) {
+            transfer.writeFailed = true;
+            return false;
+        }
+        transfer.offset = 0;
+    }
+    transfer.stamped = !validator.empty() &&
+                       (status == 200 || status == 206) &&
+                       WriteVersionStamp(plan.resume, {plan.address, validator});
+    if (!transfer.stamped) {
+        RemoveTree(plan.resume);
+    }
+    return true;
+}
+
 size_t Downloader::OnBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
+    if (!transfer.accepted) {
+        transfer.accepted = true;
+        if (!Accept(transfer)) {
+            return CURL_WRITEFUNC_ERROR;
+        }
+    }
     // A body without a declared length is held to the cap here.
-    if (transfer.received + static_cast<curl_off_t>(bytes) > transfer.owner->settings_.maxBytes) {
+    if (transfer.offset + transfer.received + static_cast<curl_off_t>(bytes) >
+        transfer.owner->settings_.maxBytes) {
         transfer.tooLarge = true;
         return CURL_WRITEFUNC_ERROR;
     }
@@ -369,6 +538,8 @@ int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_of
         transfer.silent = true;
         return 1;
     }
+    // libcurl counts this answer only: a continued body's deadline is that of the bytes
+    // still to come.
     const double expected = static_cast<double>(std::max(total, now));
     const double deadline = settings.graceSeconds + expected / settings.minAverageBytesPerSecond;
     if (std::chrono::duration<double>(Clock::now() - transfer.started).count() > deadline) {
@@ -376,10 +547,12 @@ int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_of
         return 1;
     }
     if (total > 0) {
-        const int percent = static_cast<int>(std::clamp<curl_off_t>(now * 100 / total, 0, 100));
+        const curl_off_t whole = transfer.offset + total;
+        const int percent = static_cast<int>(
+            std::clamp<curl_off_t>((transfer.offset + now) * 100 / whole, 0, 100));
         if (percent != transfer.percent) {
             transfer.percent = percent;
-            transfer.owner->PostProgress(transfer.plan, percent, total);
+            transfer.owner->PostProgress(transfer.plan, percent, whole);
         }
     }
     return 0;
@@ -434,7 +607,7 @@ std::string Downloader::Refusal(Transfer& transfer, CURLcode result) const {
     if (result != CURLE_OK) {
         return transfer.error[0] != '\0' ? transfer.error : Curl().easy_strerror(result);
     }
-    if (status != 200) {
+    if (status != 200 && !(status == 206 && transfer.offset > 0)) {
         return "the server answered " + std::to_string(status);
     }
     if (::rename(plan.part.c_str(), plan.archive.c_str()) != 0) {
@@ -464,10 +637,33 @@ std::string Downloader::Unpack(const DownloadPlan& plan) const {
 // place, unpack it into the staging folder and hand it to the frame thread.
 void Downloader::Conclude(Transfer& transfer, CURLcode result) {
     const DownloadPlan& plan = transfer.plan;
+    long status = 0;
+    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    // A continuation of another version, or past the end of what the server has now.
+    if (transfer.restart || (transfer.offset > 0 && status == 416)) {
+        StartOver(transfer);
+        return;
+    }
+    Report report;
+    report.plan = plan;
+    if (result == CURLE_OK && status == 304 && transfer.conditional) {
+        transfer.body.reset();
+        RemoveTree(plan.part);
+        report.kind = Report::Kind::Unchanged;
+        Post(std::move(report));
+        return;
+    }
     std::string reason = Refusal(transfer, result);
     if (reason.empty()) {
         reason = Unpack(plan);
     }
+    if (!reason.empty() && IsCutShort(transfer, result)) {
+        transfer.body.reset();
+        Fail(plan, reason + " (the " + std::to_string(transfer.offset + transfer.received) +
+                       " bytes so far are kept to continue)");
+        return;
+    }
+    RemoveTree(plan.resume);
     if (!reason.empty()) {
         RemoveTree(plan.part);
         RemoveTree(plan.archive);
@@ -475,10 +671,26 @@ void Downloader::Conclude(Transfer& transfer, CURLcode result) {
         Fail(plan, reason);
         return;
     }
-    Report report;
     report.kind = Report::Kind::Unpacked;
-    report.plan = plan;
+    report.validator = PickValidator(transfer.etag, transfer.lastModified);
     Post(std::move(report));
+}
+
+// A transfer that stopped before its body was whole, for a reason another try may not
+// meet, with the body's version known: what came so far stays to be continued.
+bool Downloader::IsCutShort(const Transfer& transfer, CURLcode result) {
+    return transfer.stamped && result != CURLE_OK && !transfer.tooLarge &&
+           !transfer.writeFailed && !transfer.restart &&
+           transfer.offset + transfer.received > 0;
+}
+
+void Downloader::StartOver(Transfer& transfer) {
+    DUO_LOGD("download", "%s: the server has another version; starting over",
+             transfer.plan.address.c_str());
+    transfer.body.reset();
+    RemoveTree(transfer.plan.part);
+    RemoveTree(transfer.plan.resume);
+    waiting_.insert(waiting_.begin(), transfer.plan);
 }
 
 // The transfers and waiting requests the game cancelled end here, and their bodies go.
@@ -499,15 +711,22 @@ void Downloader::StopCancelled() {
         Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
         transfer->body.reset();
         RemoveTree(transfer->plan.part);
+        RemoveTree(transfer->plan.resume);
         return true;
     });
 }
 
+// The game is closing: a body that can be continued stays for the next run.
 void Downloader::Abandon() {
     for (const auto& transfer : transfers_) {
         Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
+        const bool keep = IsCutShort(*transfer, CURLE_ABORTED_BY_CALLBACK) &&
+                          std::fflush(transfer->body.get()) == 0;
         transfer->body.reset();
-        RemoveTree(transfer->plan.part);
+        if (!keep) {
+            RemoveTree(transfer->plan.part);
+            RemoveTree(transfer->plan.resume);
+        }
     }
     transfers_.clear();
     waiting_.clear();

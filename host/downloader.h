@@ -6,11 +6,19 @@
 // loop, swaps a finished installation into place and only then reports success through the
 // native entry points - on the frame thread, as the game requires. A failure at any point
 // removes everything the download wrote, logs why, and reports failure, so the previous
-// installation stays exactly as it was. The body is held locked (flock) from its creation
-// until it is unpacked, so the start-up sweep of another run spares it.
+// installation stays exactly as it was - but for a body cut short whose answer came with a
+// validator (a strong ETag, else Last-Modified): it stays, with its stamp (versionstamp.h),
+// and the next download of the same address asks only for the rest (Range, If-Range). A
+// whole answer (200), another version or a range that does not continue the body starts
+// over from nothing; a continued body is unpacked only once complete, under the same checks.
+// The catalogue's and the more-games list's fetches send the stamp of what their folder
+// holds (If-None-Match, If-Modified-Since): a 304 leaves the folder untouched and is
+// reported as success with CDownloadMgr::kUnchangedStatus. The body is held locked (flock) from its
+// creation until it is unpacked, so the start-up sweep of another run spares it.
 //
 // Made and used on the frame thread by the desktop shell (or a test). Destroying it stops
-// every transfer and removes their files; undelivered results are dropped.
+// every transfer and removes their files, but for the bodies it could continue later;
+// undelivered results are dropped.
 #pragma once
 
 #include <curl/curl.h>
@@ -52,6 +60,7 @@ struct DownloadSettings {
 
 class Downloader {
 public:
+
     // gameDir: the game's storage folder, absolute, without a final "/".
     Downloader(std::string gameDir, DownloadSettings settings);
     ~Downloader();
@@ -78,12 +87,13 @@ public:
 private:
     struct Transfer;
     struct Report {
-        enum class Kind { Progress, Unpacked, Failed };
+        enum class Kind { Progress, Unpacked, Unchanged, Failed };
         Kind kind = Kind::Failed;
         DownloadPlan plan;
         int percent = 0;
         curl_off_t size = 0;  // of the whole body, 0 while unknown
         std::string reason;
+        std::string validator;  // of an unpacked body, for the next conditional fetch
     };
     struct Pending {
         std::string address;
@@ -101,12 +111,18 @@ private:
     static void RemoveWork(const Report& report);
     void Fail(const DownloadPlan& plan, const std::string& reason);
     void Finish(const Report& report);
-    void Complete(unsigned long request, const std::string& address, bool ok);
+    void Install(const Report& report);
+    void Complete(unsigned long request, const std::string& address, int status);
 
     // Worker thread.
     void Run();
     void StartWaiting();
     bool Start(const DownloadPlan& plan);
+    static bool OpenBody(Transfer& transfer);
+    static void Ask(Transfer& transfer);
+    static bool Accept(Transfer& transfer);
+    static bool IsCutShort(const Transfer& transfer, CURLcode result);
+    void StartOver(Transfer& transfer);
     void Reap();
     void Conclude(Transfer& transfer, CURLcode result);
     std::string Refusal(Transfer& transfer, CURLcode result) const;
@@ -114,6 +130,7 @@ private:
     void Abandon();
     void StopCancelled();
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user);
     static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
 
     const std::string gameDir_;

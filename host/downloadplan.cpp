@@ -79,7 +79,11 @@ bool PlanDownload(const std::string& text, const std::string& gameDir, DownloadP
     }
     plan.archive = destination;
     plan.part = destination + kPartSuffix;
+    plan.resume = destination + kResumeSuffix;
     plan.staging = plan.folder + kStagingSuffix;
+    if (!plan.IsPackage()) {
+        plan.version = destination + kVersionSuffix;
+    }
     return true;
 }
 

@@ -11,7 +11,10 @@
 // keeps the player's copy and never takes one from an archive.
 // Work files sit beside their final places under names no package can have (a package name
 // never holds "%"): the body downloads to "<archive>%part", the archive unpacks into
-// "<folder>%staging", and a replaced folder may wait briefly as "<folder>%old".
+// "<folder>%staging", and a replaced folder may wait briefly as "<folder>%old". A body left
+// unfinished keeps its version stamp (see versionstamp.h) in "<archive>%resume", and the
+// catalogue's and the more-games list's folders the stamp of what they hold in
+// "<archive>%version".
 #pragma once
 
 #include <string>
@@ -21,12 +24,16 @@ namespace host {
 
 inline constexpr const char* kPartSuffix = "%part";
 inline constexpr const char* kStagingSuffix = "%staging";
+inline constexpr const char* kResumeSuffix = "%resume";
+inline constexpr const char* kVersionSuffix = "%version";
 
 struct DownloadPlan {
     std::string address;  // exactly as the game sent it: the key of its reports
     std::string fetch;    // the same address as libcurl reads it
     std::string archive;  // where the finished body is renamed to
     std::string part;     // where the body is written while it arrives
+    std::string resume;   // the stamp of an unfinished body at part
+    std::string version;  // the stamp of what folder holds; "" for a package
     std::string folder;   // the folder the game reads, replaced on success
     std::string staging;  // where the archive is unpacked first
     std::string prefix;   // the top folder of every entry, "" or "Name/"

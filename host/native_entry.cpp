@@ -110,7 +110,8 @@ extern "C" void DuoNativeDownloadProgress(const DuoHostString* url, int progress
 extern "C" void DuoNativeDownloadComplete(const DuoHostString* url, int status) {
     const host::HostUtf8 address(url);
     if (address.Ok()) {
-        CDownloadMgr::Instance().OnComplete(address.Str(), status != 0);
+        CDownloadMgr::Instance().OnComplete(address.Str(), status != 0,
+                                            status == CDownloadMgr::kUnchangedStatus);
     }
 }
 

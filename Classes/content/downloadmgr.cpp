@@ -98,11 +98,13 @@ void CDownloadMgr::OnProgress(const std::string& url, int progress) {
     Dispatch(url, [&url, progress](DownloadCallback& cb) { cb.OnProgress(url, progress); });
 }
 
-void CDownloadMgr::OnComplete(const std::string& url, bool ok) {
+void CDownloadMgr::OnComplete(const std::string& url, bool ok, bool unchanged) {
     Forget(url);
     const DownloadCallback::RESULT result =
         ok ? DownloadCallback::SUCCEEDED : DownloadCallback::FAILED;
     // The report's address is copied: a callback may start a new download that reuses it.
     const std::string address = url;
+    unchanged_ = ok && unchanged ? address : std::string();
     Dispatch(address, [&address, result](DownloadCallback& cb) { cb.OnComplete(address, result); });
+    unchanged_.clear();
 }

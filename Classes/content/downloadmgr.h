@@ -8,7 +8,9 @@
 // command with the address; the host stops it, removes what it wrote and reports nothing
 // more), and the host tells the size of a body it knows through the host-to-game message
 // kSizeMessage (parameter: the whole size in KiB, text: the address), kept here for the
-// tiles to show.
+// tiles to show. A fetch the server answered "not modified" completes with the status
+// kUnchangedStatus, a success like any nonzero status; its callbacks hear SUCCEEDED and may
+// ask IsUnchanged to spare themselves reloading what did not change.
 #pragma once
 
 #include <map>
@@ -32,6 +34,7 @@ public:
     static constexpr const char* kDownloadTitle = "@download@";
     static constexpr const char* kCancelCommand = "cancel_download";
     static constexpr int32_t kSizeMessage = 24;
+    static constexpr int kUnchangedStatus = 2;
 
     static CDownloadMgr& Instance();
 
@@ -55,7 +58,9 @@ public:
     // for the same address again; registrations stay in place. A callback removed during
     // a dispatch is not called afterwards, whatever it registers or removes meanwhile.
     void OnProgress(const std::string& url, int progress);
-    void OnComplete(const std::string& url, bool ok);
+    void OnComplete(const std::string& url, bool ok, bool unchanged = false);
+    // While url's completion is dispatched: whether it brought nothing new.
+    bool IsUnchanged(const std::string& url) const { return unchanged_ == url; }
 
 private:
     CDownloadMgr();
@@ -69,6 +74,7 @@ private:
     void Dispatch(const std::string& url, Report report);
 
     std::vector<std::string> pending_;
+    std::string unchanged_;  // the address whose unchanged completion is being dispatched
     std::map<std::string, int32_t> sizes_;  // of pending addresses only
     std::map<std::string, std::vector<DownloadCallback*>> callbacks_;
 };

@@ -73,8 +73,9 @@ void CRemotePackageData::Download() {
     downloads.Download(url, StorageDir() + kArchive);
 }
 
-void CRemotePackageData::OnComplete(const std::string& /*url*/, RESULT result) {
-    if (result != SUCCEEDED) {
+void CRemotePackageData::OnComplete(const std::string& url, RESULT result) {
+    // Nothing new: the list as loaded is the catalogue's current one.
+    if (result != SUCCEEDED || CDownloadMgr::Instance().IsUnchanged(url)) {
         return;
     }
     const int before = GetVersion();

@@ -177,7 +177,9 @@ std::vector<std::string> ExtraFiles(const std::string& built, const std::string&
     const std::vector<std::string> want = duo_test::ListFiles(built);
     std::vector<std::string> extra;
     for (const std::string& file : duo_test::ListFiles(installed)) {
-        if (std::find(want.begin(), want.end(), file) == want.end()) {
+        // The stamp of the fetched version, for the next fetch to be conditional.
+        if (std::find(want.begin(), want.end(), file) == want.end() &&
+            !file.ends_with("%version")) {
             extra.push_back(file);
         }
     }

@@ -87,6 +87,12 @@ TEST(GameAgainstServerTest, ADownloadThatDoesNotEndFailsTheWaitWithAClearLine) {
         << run.Output();
     EXPECT_FALSE(fs::exists(copy.Dir() / "shots/never.png"));
     EXPECT_EQ(MoreListVersion(run.Game()), 0);
+    // What arrived before the game closed (if a byte did) stays with its version, to be
+    // continued.
+    const std::string more = run.Game() + "/More/more.zip";
+    EXPECT_EQ(fs::exists(more + "%part"), fs::exists(more + "%resume"));
+    fs::remove(more + "%part");
+    fs::remove(more + "%resume");
     ExpectNoLeftovers(run.Storage());
 }
 

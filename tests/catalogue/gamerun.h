@@ -47,10 +47,13 @@ private:
 };
 
 // No work file of a download (a body, a staging or a set-aside folder, an archive) stays
-// behind anywhere below root.
+// behind anywhere below root. The stamp of what a folder holds ("%version") is no work file.
 inline void ExpectNoLeftovers(const std::string& root) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
+        if (name.ends_with("%version")) {
+            continue;
+        }
         EXPECT_EQ(name.find('%'), std::string::npos) << entry.path();
         EXPECT_FALSE(name.ends_with(".zip")) << entry.path();
     }
