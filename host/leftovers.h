@@ -9,7 +9,9 @@
 namespace host {
 
 // In the game's folder and each of its subfolders: download bodies ("%part") no download
-// holds, and staging folders ("%staging"), are removed; a folder an interrupted swap set
+// holds, but for those a later download may continue (younger than a week, with their
+// stamp, and a package's still offered by the stored catalogue at a version not
+// installed), with their stamps ("%resume"), and staging folders ("%staging"), are removed; a folder an interrupted swap set
 // aside ("%old") is put back, or removed when its replacement is in place. Downloaded
 // archives no download holds (a package's "Name.zip" at the top of the game's folder, the
 // catalogue's and the more-games list's in the game's own folders) are removed. In the

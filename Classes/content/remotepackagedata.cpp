@@ -29,32 +29,37 @@ CRemotePackageData::~CRemotePackageData() {
 }
 
 void CRemotePackageData::Load() {
-    const std::string stored = StorageDir() + kCatalogue;
+    LoadStored(*this, StorageDir());
+}
+
+void CRemotePackageData::LoadStored(CPackageData& list, const std::string& storageDir) {
+    const std::string stored = storageDir + kCatalogue;
     const Reading whole{.readVersion = true};
     // The game's own packages come from the shipped catalogue alone: a downloaded entry in a
     // built-in package's place would take its folder, where the player's progress lives.
     const auto refuse = CPackageLibrary::NotDownloaded("the downloaded catalogue");
-    if (LoadFromFile(stored, {.readVersion = true, .refuse = refuse}) == 0) {
-        LoadFromFile(kCatalogue, whole);
+    if (list.LoadFromFile(stored, {.readVersion = true, .refuse = refuse}) == 0) {
+        list.LoadFromFile(kCatalogue, whole);
         return;
     }
     for (int k = 2;; ++k) {
-        const std::string part = StorageDir() + "Info/remotepackage" + std::to_string(k) + ".txt";
-        if (LoadFromFile(part, {.readVersion = true, .append = false, .refuse = refuse}) == 0) {
+        const std::string part = storageDir + "Info/remotepackage" + std::to_string(k) + ".txt";
+        if (list.LoadFromFile(part, {.readVersion = true, .append = false, .refuse = refuse}) ==
+            0) {
             break;
         }
-        if (k > kMaxParts || Size() > kMaxEntries) {
+        if (k > kMaxParts || list.Size() > kMaxEntries) {
             // Damaged as a whole: what was read of it must not stand in for the catalogue.
             DUO_LOGW("content",
                      "the downloaded catalogue is damaged: more than %d parts or %d "
                      "entries",
                      kMaxParts, kMaxEntries);
-            Reset();
-            LoadFromFile(kCatalogue, whole);
+            list.Reset();
+            list.LoadFromFile(kCatalogue, whole);
             return;
         }
     }
-    LoadFromFile(kCatalogue, {.builtInOnly = true});
+    list.LoadFromFile(kCatalogue, {.builtInOnly = true});
 }
 
 std::string CRemotePackageData::GetRequestUrl() const {

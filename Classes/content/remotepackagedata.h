@@ -41,6 +41,9 @@ public:
     // one that claims to be built in, or has the name of a built-in package or of one of the
     // game's folders, is left out.
     void Load();
+    // The same into any list, from the catalogue stored in storageDir (ending with "/"):
+    // for those that must know what is offered without asking the server.
+    static void LoadStored(CPackageData& list, const std::string& storageDir);
     // Asks the catalogue server for a catalogue newer than the list's version.
     void Download();
     // The address Download() requests now.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/packagedata.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -74,6 +75,68 @@ TEST(LeftoversTest, WhatKilledRunsLeftGoesAndWhatLiveOnesHoldStays) {
             "org.duoscope.game/Old/", "org.duoscope.game/Old/1.jpg.cpt",
             "org.duoscope.game/Photo_Walk/", "org.duoscope.game/Photo_Walk/extra.zip",
             "org.duoscope.game/Photo_Walk/save.dat", "org.duoscope.game/Starry_Night.zip"}));
+}
+
+PackageInfo Offered(const std::string& name, int version) {
+    PackageInfo info;
+    info.name = name;
+    info.version = version;
+    info.count = 3;
+    info.location = "sd";
+    return info;
+}
+
+// An unfinished body waits for the next download of its address only while that download
+// can still come: the catalogue offers its package at a version not installed, its stamp
+// reads, and it is younger than a week.
+TEST(LeftoversTest, AnUnfinishedBodyStaysOnlyWhileItsDownloadMayStillCome) {
+    duo_test::TempDir dir;
+    const std::string game = dir / "org.duoscope.game";
+    fs::create_directories(game + "/Info");
+    fs::create_directories(game + "/More");
+    CPackageData catalogue;
+    for (const char* name : {"Newer", "Current", "Stale", "Unstamped"}) {
+        catalogue.Add(Offered(name, 2));
+    }
+    ASSERT_TRUE(catalogue.SaveToFile(game + "/Info/remotepackage.txt"));
+    CPackageData installed;
+    installed.Add(Offered("Newer", 1));
+    installed.Add(Offered("Current", 2));
+    ASSERT_TRUE(installed.SaveToFile(game + "/" + CLocalPackageData::kSavedList));
+    const std::string stamp = "http://server/file.php?name=X\n\"1-2\"\n";
+    struct Case {
+        std::string archive;
+        bool stamped;
+        std::chrono::hours age;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"Newer.zip", true, std::chrono::hours(1), true},       // an update on its way
+        {"Current.zip", true, std::chrono::hours(1), false},    // installed at that version
+        {"Gone.zip", true, std::chrono::hours(1), false},       // no longer offered
+        {"Unstamped.zip", false, std::chrono::hours(1), false}, // its version unknown
+        {"Stale.zip", true, std::chrono::hours(8 * 24), false}, // older than a week
+        {"More/more.zip", true, std::chrono::hours(1), true},   // the more-games list's
+        {"Info/info.zip", true, std::chrono::hours(8 * 24), false},
+    };
+    for (const Case& c : cases) {
+        const std::string part = game + "/" + c.archive + "%part";
+        Write(part, "the first half");
+        fs::last_write_time(part, fs::file_time_type::clock::now() - c.age);
+        if (c.stamped) {
+            Write(game + "/" + c.archive + "%resume", stamp);
+        }
+    }
+    Write(game + "/Orphan.zip%resume", stamp);  // its body went
+
+    host::CleanLeftovers(dir.Path(), game);
+
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(game + "/" + c.archive + "%part"), c.stays) << c.archive;
+        EXPECT_EQ(fs::exists(game + "/" + c.archive + "%resume"), c.stays && c.stamped)
+            << c.archive;
+    }
+    EXPECT_FALSE(fs::exists(game + "/Orphan.zip%resume"));
 }
 
 }  // namespace
