@@ -24,15 +24,19 @@ public:
     void OnProgress(const std::string& /*url*/, int progress) override {
         progress_.push_back(progress);
     }
-    void OnComplete(const std::string& /*url*/, RESULT result) override {
+    void OnComplete(const std::string& url, RESULT result) override {
         results_.push_back(result);
+        unchanged_.push_back(CDownloadMgr::Instance().IsUnchanged(url));
     }
     const std::vector<int>& Progress() const { return progress_; }
     const std::vector<RESULT>& Results() const { return results_; }
+    // Per result: whether it brought nothing new (a conditional fetch answered 304).
+    const std::vector<bool>& Unchanged() const { return unchanged_; }
 
 private:
     std::vector<int> progress_;
     std::vector<RESULT> results_;
+    std::vector<bool> unchanged_;
 };
 
 class DownloadBench {
