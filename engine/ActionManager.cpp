@@ -114,6 +114,12 @@ size_t ActionManager::GetNumberOfRunningActions() const {
         std::count_if(newEntries_.begin(), newEntries_.end(), IsLive<Entry>));
 }
 
+bool ActionManager::HasUnpausedActions() const {
+    const auto moving = [](const Entry& entry) { return IsLive(entry) && !entry.paused; };
+    return std::any_of(entries_.begin(), entries_.end(), moving) ||
+           std::any_of(newEntries_.begin(), newEntries_.end(), moving);
+}
+
 void ActionManager::Update(float dt) {
     DUO_ASSERT(!updating_, "ActionManager: Update called from inside an action");
     updating_ = true;

@@ -39,6 +39,8 @@ public:
 
     size_t GetNumberOfRunningActionsInTarget(const Node* target) const;
     size_t GetNumberOfRunningActions() const;
+    // Whether an action would move anything on the next frame (paused ones do not).
+    bool HasUnpausedActions() const;
 
     void Update(float dt);
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include <limits>
 #include <new>
 
 #include "engine/Assert.h"
@@ -78,6 +79,17 @@ void Director::MainLoop(float dt) {
                                static_cast<double>(SDL_GetPerformanceFrequency());
         stats_.FrameDone(seconds, renderer_.GetLastCommandCount());
     }
+}
+
+double Director::SecondsUntilChange() const {
+    if (!animating_) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (nextScene_ || displayStats_ || actionManager_->HasUnpausedActions() ||
+        TextureCache::Instance().HasPrefetched()) {
+        return 0.0;
+    }
+    return scheduler_->SecondsUntilDue();
 }
 
 void Director::ApplyPendingScene() {

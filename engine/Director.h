@@ -51,6 +51,11 @@ public:
     // running scene, drain the autorelease pool. Does nothing at all while the animation is
     // stopped: no timers, no actions, no drawing.
     void MainLoop(float dt);
+    // Seconds until the next frame could show anything new without outside input (an event,
+    // a download's report): 0 while something animates, a scene change or a picture is
+    // pending, or a schedule runs every frame; the time to the next timer otherwise;
+    // infinity when nothing will change by itself, or the animation is stopped.
+    double SecondsUntilChange() const;
     void StopAnimation() { animating_ = false; }
     void StartAnimation() { animating_ = true; }
     bool IsAnimating() const { return animating_; }

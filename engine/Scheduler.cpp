@@ -67,7 +67,7 @@ void Scheduler::ScheduleUpdate(void* target, int priority, bool paused, Callback
     DUO_ASSERT(callback != nullptr, "Scheduler: empty update callback");
     const bool targetPaused = TargetPausedOr(target, paused);
     MarkUpdateRemoved(target);
-    newUpdates_.push_back({target, priority, targetPaused, false, std::move(callback)});
+    newUpdates_.push_back({target, priority, targetPaused, false, std::move(callback), {}});
     dirty_ = true;
     FlushIfIdle();
 }
@@ -81,6 +81,35 @@ bool Scheduler::IsUpdateScheduled(void* target) const {
     auto live = [target](const UpdateEntry& e) { return e.target == target && !e.removed; };
     return std::any_of(updates_.begin(), updates_.end(), live) ||
            std::any_of(newUpdates_.begin(), newUpdates_.end(), live);
+}
+
+void Scheduler::SetUpdateWake(void* target, WakeQuery query) {
+    for (std::vector<UpdateEntry>* list : {&updates_, &newUpdates_}) {
+        for (UpdateEntry& entry : *list) {
+            if (entry.target == target && !entry.removed) {
+                entry.wake = query;
+            }
+        }
+    }
+}
+
+double Scheduler::SecondsUntilDue() const {
+    if (!newUpdates_.empty() || !newTimers_.empty()) {
+        return 0.0;
+    }
+    double due = std::numeric_limits<double>::infinity();
+    for (const UpdateEntry& entry : updates_) {
+        if (!entry.removed && !entry.paused) {
+            due = std::min(due, entry.wake ? std::max(entry.wake(), 0.0) : 0.0);
+        }
+    }
+    for (const Timer& timer : timers_) {
+        if (!timer.removed && !timer.paused) {
+            const float wait = timer.waitingForDelay ? timer.delay : timer.interval;
+            due = std::min(due, std::max(static_cast<double>(wait - timer.elapsed), 0.0));
+        }
+    }
+    return due;
 }
 
 void Scheduler::Schedule(Callback callback, void* target, float interval, unsigned repeat,

@@ -27,6 +27,9 @@ namespace engine {
 class Scheduler : public Ref {
 public:
     using Callback = std::function<void(float dt)>;
+    // Seconds until a per-frame update next does anything visible (infinity: not until
+    // something else happens).
+    using WakeQuery = std::function<double()>;
 
     // Repeat count meaning "until unscheduled".
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
@@ -42,6 +45,13 @@ public:
     void ScheduleUpdate(void* target, int priority, bool paused, Callback callback);
     void UnscheduleUpdate(void* target);
     bool IsUpdateScheduled(void* target) const;
+    // Tells the frame loop when the target's per-frame update next matters, so that it may
+    // wait instead of drawing identical frames. An update without one needs every frame.
+    void SetUpdateWake(void* target, WakeQuery query);
+
+    // Seconds until some unpaused schedule next needs a frame: 0 for one that runs every
+    // frame (or was made this frame), infinity when there is none.
+    double SecondsUntilDue() const;
 
     // Calls callback(elapsed) once delay has passed, then every interval seconds; elapsed is the
     // time since the previous call (or since scheduling). An interval of 0 means every frame.
@@ -76,6 +86,7 @@ private:
         bool paused;
         bool removed;
         Callback callback;
+        WakeQuery wake;
     };
     struct Timer {
         void* target;

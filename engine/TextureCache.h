@@ -40,6 +40,8 @@ public:
     // a texture of its size, which its decoder writes into; this waits for those decoders and
     // makes their textures whole. Called before a frame is drawn and before the renderer goes.
     void FillPrefetched();
+    // Whether prefetched pictures are still to be filled in.
+    bool HasPrefetched() const { return !prefetched_.empty(); }
     // The cached texture for a file name (resolved to its full path), or null.
     Texture* GetTextureForKey(const std::string& name) const;
 

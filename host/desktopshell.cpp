@@ -3,11 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/resource.h>
 
 #include "app/enviroment.h"
 #include "duo_config.h"
@@ -52,6 +55,16 @@ Uint32 PrepareSdl(const ShellOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+}
+
+// User and system time of every thread of the process so far.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double Seconds(uint64_t ticks) {
@@ -264,17 +277,83 @@ int DesktopShell::RunInteractive() {
     lastFrame_ = SDL_GetPerformanceCounter();
     frameDeadline_ = lastFrame_;
     while (!quit_) {
-        PumpEvents();
-        if (quit_) {
-            break;
-        }
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const double dt = std::clamp(Seconds(now - lastFrame_), 0.0, kLongestFrame);
-        lastFrame_ = now;
-        RunFrame(dt);
-        PaceTo(engine::Director::Instance().GetAnimationInterval());
+        PlayerFrame();
     }
     return failed_ ? 1 : 0;
+}
+
+// One turn of a player's frame loop: input, a frame of the real time since the last one, then
+// the wait for the next.
+void DesktopShell::PlayerFrame() {
+    PumpEvents();
+    if (quit_) {
+        return;
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    // After an idle wait nothing moved, so the whole wait counts: the timer it waited for
+    // fires on time rather than a quarter of a second's worth later.
+    const double elapsed = Seconds(now - lastFrame_);
+    const double dt = idled_ ? elapsed : std::clamp(elapsed, 0.0, kLongestFrame);
+    lastFrame_ = now;
+    RunFrame(dt);
+    ++framesDrawn_;
+    PaceOrIdle(engine::Director::Instance().GetAnimationInterval());
+}
+
+void DesktopShell::Idle(double seconds) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double cpuBefore = ProcessCpuSeconds();
+    const unsigned long framesBefore = framesDrawn_;
+    lastFrame_ = start;
+    frameDeadline_ = start;
+    idled_ = false;
+    idleEnd_ = start + Ticks(seconds);
+    while (!quit_ && SDL_GetPerformanceCounter() < idleEnd_) {
+        PlayerFrame();
+    }
+    idleEnd_ = 0;
+    const double wall = Seconds(SDL_GetPerformanceCounter() - start);
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    std::printf("idle %.1f s: cpu %.1f ms (%.2f %% of one core), %lu frames\n", wall,
+                cpu * 1000.0, wall > 0.0 ? cpu / wall * 100.0 : 0.0, framesDrawn_ - framesBefore);
+    std::fflush(stdout);
+}
+
+// Seconds until the game may show something new by itself; 0 while a frame is always due.
+double DesktopShell::SecondsUntilChange() const {
+    if (!downloadsAllowed_ || downloads_->HasPending() || quit_) {
+        return 0.0;
+    }
+    return engine::Director::Instance().SecondsUntilChange();
+}
+
+// A frame that would look like the last one is not drawn: the loop waits for input, or for
+// the next timer, instead. Any event ends the wait at once, and the next frame comes straight
+// away.
+void DesktopShell::PaceOrIdle(double frameTime) {
+    const double until = SecondsUntilChange();
+    idled_ = false;
+    if (until <= frameTime) {
+        PaceTo(frameTime);
+        return;
+    }
+    const double sinceFrame = Seconds(SDL_GetPerformanceCounter() - lastFrame_);
+    const double wait = until - sinceFrame;
+    if (wait <= frameTime) {
+        PaceTo(frameTime);
+        return;
+    }
+    // A scripted idle step ends on time, even with nothing to wake for.
+    constexpr double kLongestWait = 24.0 * 3600.0;
+    double longest = kLongestWait;
+    if (idleEnd_ != 0) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        longest = idleEnd_ > now ? Seconds(idleEnd_ - now) : 0.0;
+    }
+    // Rounded up, so the timer is due when the wait ends.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(wait, longest) * 1000.0)));
+    idled_ = true;
+    frameDeadline_ = SDL_GetPerformanceCounter();
 }
 
 int DesktopShell::RunScripted() {

@@ -53,6 +53,7 @@ public:
     void LoseContext() override;
     bool WaitForDownloads(double seconds, std::string& error) override;
     bool WaitForProgress(int percent, double seconds, std::string& error) override;
+    void Idle(double seconds) override;
     bool ShouldStop() const override { return quit_; }
 
 private:
@@ -77,6 +78,9 @@ private:
     bool HandleShellKey(const SDL_KeyboardEvent& key);
     void RunFrame(double dt);
     void PaceTo(double frameTime);
+    void PaceOrIdle(double frameTime);
+    void PlayerFrame();
+    double SecondsUntilChange() const;
     bool RealTimeFramesUntil(double seconds, const std::function<bool()>& done);
     void ShowWindowIcon(SDL_Window* window) const;
     void ToggleFullscreen();
@@ -100,6 +104,9 @@ private:
     bool failed_ = false;
     bool firstFrameShown_ = false;
     bool downloadsAllowed_ = false;
+    bool idled_ = false;
+    unsigned long framesDrawn_ = 0;  // by the player's loop
+    uint64_t idleEnd_ = 0;           // the end of a scripted idle step, or 0  // the last frame was followed by an idle wait
     double gameTime_ = 0.0;  // seconds of frames run, for a fixed clock
     double clockBase_ = 0.0;
     bool clockFixed_ = false;

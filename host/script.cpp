@@ -117,6 +117,7 @@ private:
     bool Wait();
     bool WaitDownloads();
     bool WaitProgress();
+    bool Idle();
     bool Limit(size_t at);
     bool Screenshot();
     bool Memory();
@@ -149,6 +150,9 @@ bool LineParser::Parse() {
     }
     if (verb == "wait-progress") {
         return WaitProgress();
+    }
+    if (verb == "idle") {
+        return Idle();
     }
     if (verb == "screenshot") {
         return Screenshot();
@@ -237,6 +241,18 @@ bool LineParser::WaitProgress() {
     return (ToPercent(words_[1], step_.percent) ||
             Fail(Quoted(words_[1]) + " is not a percentage from 1 to 100")) &&
            Limit(2);
+}
+
+bool LineParser::Idle() {
+    step_.kind = ScriptStep::Kind::Idle;
+    if (!Arity(1, "idle SECONDSs")) {
+        return false;
+    }
+    const std::string& amount = words_[1];
+    return (amount.size() > 1 && amount.back() == 's' &&
+            ToSeconds(amount.substr(0, amount.size() - 1), step_.seconds)) ||
+           Fail(Quoted(amount) + " is not a time from 0 to " +
+                std::to_string(static_cast<int>(kMaxSeconds)) + " seconds, such as 10s");
 }
 
 // The optional limit of a real-time wait, the word at `at`; "12" and "12s" both mean seconds.

@@ -12,6 +12,9 @@
 //   wait-progress P [S]          frames in real time until a running download has reported
 //                                P percent; fails when none runs, or after S seconds
 //   screenshot NAME              the current frame as NAME.png in the screenshots folder
+//   idle Ss                      S seconds of real time as in a player's run (frames only
+//                                when something changes), then a line on standard output
+//                                with the CPU time the process used meanwhile
 //   memory NAME                  a line on standard output with the process's resident and
 //                                peak memory, for measuring what a scene holds
 //   background | foreground      the application goes to the background / comes back
@@ -39,6 +42,7 @@ struct ScriptStep {
         Wait,
         WaitDownloads,
         WaitProgress,
+        Idle,
         Screenshot,
         Memory,
         Background,

@@ -95,6 +95,9 @@ bool RunScript(const Script& script, ScriptTarget& target, double frameTime, std
                 }
                 break;
             }
+            case Kind::Idle:
+                target.Idle(step.seconds);
+                break;
             case Kind::Memory:
                 target.ReportMemory(step.name);
                 break;

@@ -30,6 +30,9 @@ public:
     // Runs frames in real time until a download still running has reported at least the
     // percentage; false with a message when none runs (any more) or after the seconds.
     virtual bool WaitForProgress(int percent, double seconds, std::string& error) = 0;
+    // Runs as a player's run does for the seconds of real time, waiting for input while
+    // nothing changes, then writes a line with the CPU time it cost.
+    virtual void Idle(double seconds) = 0;
     // True once the run must end early (the window was closed, the game asked to exit).
     virtual bool ShouldStop() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/timermgr.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
@@ -22,6 +23,8 @@ CTimerMgr& CTimerMgr::Instance() {
 CTimerMgr::CTimerMgr() {
     engine::Director::Instance().GetScheduler().ScheduleUpdate(this, kPriority, false,
                                                                [this](float dt) { update(dt); });
+    engine::Director::Instance().GetScheduler().SetUpdateWake(
+        this, [this] { return SecondsUntilNextTimer(); });
 }
 
 CTimerMgr::~CTimerMgr() {
@@ -57,6 +60,16 @@ void CTimerMgr::delTimer(TimeCallback* callback, int id) {
 
 void CTimerMgr::delTimer(TimeCallback* callback) {
     timers_.erase(callback);
+}
+
+double CTimerMgr::SecondsUntilNextTimer() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& entry : timers_) {
+        for (const TimerParam& timer : entry.second) {
+            next = std::min(next, static_cast<double>(timer.interval - timer.elapsed));
+        }
+    }
+    return next;
 }
 
 void CTimerMgr::update(float dt) {

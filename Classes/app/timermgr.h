@@ -42,6 +42,10 @@ public:
     // Removes every timer of the callback.
     void delTimer(TimeCallback* callback);
 
+    // Seconds until the first timer fires; infinity with none. The frame loop may sleep
+    // that long when nothing else moves.
+    double SecondsUntilNextTimer() const;
+
     virtual void update(float dt);
     // Advances every timer first, then calls onTime for each that fired, so callbacks may add
     // and remove timers freely. A timer removed by an earlier callback of the same tick does

@@ -26,12 +26,13 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
         "wait-progress 40\n"
         "wait-progress 100 5s\n"
         "memory board\n"
+        "idle 10s\n"
         "  quit  \n";
     host::Script script;
     std::string error;
     ASSERT_TRUE(host::ParseScript(text, script, error)) << error;
     const auto& s = script.steps;
-    ASSERT_EQ(s.size(), 17u);
+    ASSERT_EQ(s.size(), 18u);
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].line, 3);
     EXPECT_EQ(s[0].from, engine::Vec2(640, 400));
@@ -60,8 +61,10 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_DOUBLE_EQ(s[14].seconds, 5.0);
     EXPECT_EQ(s[15].kind, Kind::Memory);
     EXPECT_EQ(s[15].name, "board");
-    EXPECT_EQ(s[16].kind, Kind::Quit);
-    EXPECT_EQ(s[16].line, 19);
+    EXPECT_EQ(s[16].kind, Kind::Idle);
+    EXPECT_DOUBLE_EQ(s[16].seconds, 10.0);
+    EXPECT_EQ(s[17].kind, Kind::Quit);
+    EXPECT_EQ(s[17].line, 20);
     EXPECT_TRUE(script.HasScreenshots());
 }
 
@@ -110,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-progress 50.5", "is not a percentage from 1 to 100"},
         BadLine{"wait-progress 50 soon", "is not a time"},
         BadLine{"memory", "expected 'memory NAME'"}, BadLine{"memory a/b", "is not a plain name"},
+        BadLine{"idle", "expected 'idle SECONDSs'"}, BadLine{"idle 10", "is not a time"},
+        BadLine{"idle 0s", "is not a time"}, BadLine{"idle s", "is not a time"},
         BadLine{"background now", "expected 'background'"}));
 
 // A bad line is quoted escaped and cut short: no raw control byte, NUL or megabyte of text

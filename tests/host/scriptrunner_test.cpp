@@ -36,6 +36,7 @@ public:
         error = "wait-progress: no download is running";
         return percent != 99;
     }
+    void Idle(double seconds) override { seen.push_back("idle " + std::to_string(seconds)); }
     bool ShouldStop() const override { return frames >= stopAfter; }
 
     void TouchBegan(int id, engine::Vec2 p) override { Note("began", id, p); }
@@ -78,7 +79,7 @@ TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
                                       "drag 0 0 100 50 2\n"
                                       "key back\n"
                                       "background\nwait 2\nforeground\n"
-                                      "lose-context\nscreenshot a\nmemory menu\n"
+                                      "lose-context\nscreenshot a\nmemory menu\nidle 2.5s\n"
                                       "quit\ntap 1 1\n"),
                                 target, 1.0 / 30.0, error));
     EXPECT_EQ(
@@ -89,7 +90,7 @@ TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
               "frame",           "ended 0 100,50", "frame",  // drag over two frames
               "key 6 down",      "frame",          "key 6 up",      "frame",  // key
               "background",      "frame",          "frame",         "foreground", "lose",
-              "shot a",          "memory menu"}));
+              "shot a",          "memory menu",    "idle 2.500000"}));
 }
 
 TEST(ScriptRunnerTest, WaitsInSecondsRoundToWholeFrames) {
