@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,3 +133,18 @@ TEST_F(TimerFrameTest, TimersRunOnTheFrameLoopAndStandStillWhileItIsStopped) {
 }
 
 }  // namespace
+
+TEST(CTimerMgrTest, TellsWhenItsFirstTimerFires) {
+    EXPECT_EQ(CTimerMgr::Instance().SecondsUntilNextTimer(),
+              std::numeric_limits<double>::infinity());
+    Ticker slow, fast;
+    CTimerMgr::Instance().addTimer(&slow, 1, 5.0f);
+    CTimerMgr::Instance().tick(1.0f);
+    EXPECT_DOUBLE_EQ(CTimerMgr::Instance().SecondsUntilNextTimer(), 4.0);
+    CTimerMgr::Instance().addTimer(&fast, 2, 0.5f);
+    EXPECT_DOUBLE_EQ(CTimerMgr::Instance().SecondsUntilNextTimer(), 0.5);
+    CTimerMgr::Instance().delTimer(&fast);
+    CTimerMgr::Instance().tick(4.0f);
+    EXPECT_EQ(slow.fired, (std::vector<int>{1}));
+    EXPECT_DOUBLE_EQ(CTimerMgr::Instance().SecondsUntilNextTimer(), 5.0);
+}

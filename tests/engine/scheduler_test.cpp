@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,3 +168,33 @@ TEST_F(SchedulerTest, LastRepeatMayRescheduleItsOwnKey) {
 }
 
 }  // namespace
+
+// What the frame loop may sleep for: nothing while a schedule runs every frame; the time to
+// the nearest timer (its delay first); an update that tells its next moment is trusted;
+// paused and removed schedules do not count.
+TEST(SchedulerIdleTest, SecondsUntilDueFollowsTheNearestSchedule) {
+    const RefPtr<Scheduler> s{Scheduler::Create()};
+    int a = 0, b = 0, c = 0;
+    const auto none = [](float) {};
+    EXPECT_EQ(s->SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    s->Schedule(none, &a, 2.0f, Scheduler::kRepeatForever, 0.5f, false, "t");
+    EXPECT_DOUBLE_EQ(s->SecondsUntilDue(), 0.5);
+    s->Update(0.5f);  // the delay ends: then every 2 s
+    EXPECT_DOUBLE_EQ(s->SecondsUntilDue(), 2.0);
+    s->Update(0.5f);
+    EXPECT_DOUBLE_EQ(s->SecondsUntilDue(), 1.5);
+    s->ScheduleUpdate(&b, 0, false, none);
+    EXPECT_EQ(s->SecondsUntilDue(), 0.0);
+    s->SetUpdateWake(&b, [] { return 0.25; });
+    EXPECT_DOUBLE_EQ(s->SecondsUntilDue(), 0.25);
+    s->SetUpdateWake(&b, [] { return -1.0; });
+    EXPECT_EQ(s->SecondsUntilDue(), 0.0);
+    s->UnscheduleUpdate(&b);
+    s->Schedule(none, &c, 0.0f, false, "every frame");
+    EXPECT_EQ(s->SecondsUntilDue(), 0.0);
+    s->PauseTarget(&c);
+    EXPECT_DOUBLE_EQ(s->SecondsUntilDue(), 1.5);
+    s->UnscheduleAllForTarget(&a);
+    EXPECT_EQ(s->SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    engine::AutoreleasePool::Instance().Clear();
+}
