@@ -9,6 +9,8 @@
 #include "app/enviroment.h"
 #include "content/framemgr.h"
 #include "content/gdata.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
 #include "game/playscene.h"
 #include "game/puzzledata.h"
 #include "game/reviewdialog.h"
@@ -23,6 +25,16 @@ constexpr float kTopRowY = 620.0f;
 constexpr float kRowHeight = 140.0f;
 constexpr int kFirstPromptTime = 3600;
 constexpr int kPromptPeriod = 21600;
+// The header of the background picture, in design units from its top-left corner: the game's
+// name sits in its middle, a plain stretch of it lies left of that.
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 800.0f;
+constexpr float kHeaderHeight = 98.0f;
+constexpr float kStripX = 150.0f;
+constexpr float kStripWidth = 40.0f;
+constexpr float kCoverWidth = 620.0f;
+constexpr float kHeaderY = 55.0f;
+constexpr float kHeaderSize = 52.0f;
 
 }  // namespace
 
@@ -36,9 +48,44 @@ CLevelScene::CLevelScene(CSceneCallBack* callback)
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kCloseAt);
     }
+    AddHeader();
     CreateLevels(package_.count);
     ShowPage(0);
     PromptForReview();
+}
+
+// The background's header names the game; the package's title takes its place, over a strip
+// of the header's own gradient stretched across the name.
+void CLevelScene::AddHeader() {
+    engine::Sprite* background = GetBackground();
+    if (background == nullptr) {
+        return;
+    }
+    const engine::Size pixels = background->GetTextureRect().size;
+    const float sx = pixels.width / kDesignWidth;
+    const float sy = pixels.height / kDesignHeight;
+    engine::Sprite* strip = engine::Sprite::CreateWithTexture(
+        background->GetTexture(),
+        engine::Rect(kStripX * sx, 0.0f, kStripWidth * sx, kHeaderHeight * sy));
+    if (strip != nullptr) {
+        strip->SetPosition(pixels.width / 2.0f, pixels.height - kHeaderHeight * sy / 2.0f);
+        strip->SetScaleX(kCoverWidth / kStripWidth);
+        background->AddChild(strip);
+    }
+    header_ = engine::Label::CreateWithTTF(package_.GetTitle(), "font.ttf", kHeaderSize,
+                                           engine::Size(), engine::TextHAlignment::Center);
+    if (header_ == nullptr) {
+        return;
+    }
+    header_->SetTextColor(engine::Color4B{255, 255, 255, 255});
+    const engine::Size win = engine::Director::Instance().GetWinSize();
+    header_->SetPosition(win.width / 2.0f, win.height - kHeaderY);
+    CEnviroment::Instance().CorrectAspect(*header_);
+    const float width = header_->GetContentSize().width * header_->GetScaleX();
+    if (width > kCoverWidth - 40.0f) {
+        header_->SetScaleX(header_->GetScaleX() * (kCoverWidth - 40.0f) / width);
+    }
+    AddChild(header_, 1);
 }
 
 void CLevelScene::OnClose() {

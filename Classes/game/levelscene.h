@@ -14,6 +14,8 @@
 // Owned by the engine while it runs; the callback (the scene manager) is not owned.
 #pragma once
 
+#include "engine/Label.h"
+
 #include <array>
 #include <cstdint>
 
@@ -66,6 +68,8 @@ public:
     const PackageInfo& GetPackage() const { return package_; }
     // Null where no button was made.
     CLevelNode* GetLevelNode(int k) const;
+    // The package's title in the header; null when it could not be made.
+    engine::Label* GetHeader() const { return header_; }
     CMenuItemFrame* GetPreButton() const { return preButton_; }
     CMenuItemFrame* GetNextButton() const { return nextButton_; }
 
@@ -73,6 +77,7 @@ protected:
     ~CLevelScene() override = default;
 
 private:
+    void AddHeader();
     static bool& PromptAllowed();
     void PromptForReview();
     // Whether the level (from 1) can be started: unlocked and described by the level file.
@@ -80,6 +85,7 @@ private:
 
     PackageInfo package_;
     std::array<CLevelNode*, kPerPage> levelNodes_{};  // held by the scene's menu
+    engine::Label* header_ = nullptr;                 // held by the scene
     CMenuItemFrame* preButton_ = nullptr;
     CMenuItemFrame* nextButton_ = nullptr;
     int32_t page_ = 0;

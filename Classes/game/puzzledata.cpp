@@ -67,6 +67,12 @@ int CPuzzleData::GetCompleteLevel() const {
     return static_cast<int>(firstOpen - results_.begin());
 }
 
+int CPuzzleData::GetClearedCount(int count) const {
+    const auto end = results_.begin() + std::clamp(count, 0, kLevels);
+    return static_cast<int>(
+        std::count_if(results_.begin(), end, [](const Result& r) { return r.IsComplete(); }));
+}
+
 CGPuzzlesDataMgr& CGPuzzlesDataMgr::Instance() {
     static CGPuzzlesDataMgr instance;
     return instance;

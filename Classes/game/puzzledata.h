@@ -47,6 +47,8 @@ public:
     const Result* GetResult(int level) const;
     // How many levels are completed in a row from level 1.
     int GetCompleteLevel() const;
+    // How many of levels 1..count have been completed, in any order.
+    int GetClearedCount(int count) const;
     // The level made current when a package is opened.
     int GetLastLevel() const { return 1; }
 

@@ -10,6 +10,7 @@
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
 #include "game/puzzledata.h"
+#include "ui/rect.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool CPackageNode::SetInfo(ImagePackageInterface* packages, const PackageInfo& i
     RemoveAllChildrenWithCleanup(true);
     tag_ = nullptr;
     title_ = nullptr;
+    cleared_ = nullptr;
     badge_ = nullptr;
     animation_ = nullptr;
     thumbnail_ = MakeThumbnail(packages);
@@ -52,6 +54,7 @@ bool CPackageNode::SetInfo(ImagePackageInterface* packages, const PackageInfo& i
     AddChild(thumbnail_);
     AddTitle();
     AddBadge();
+    AddCleared();
     return true;
 }
 
@@ -90,6 +93,31 @@ void CPackageNode::AddBadge() {
         badge_->SetPosition(frameRect_.size.width / 2.0f, kBadgeY);
         AddChild(badge_);
     }
+}
+
+void CPackageNode::AddCleared() {
+    if (info_.IsInner() || info_.count <= 0) {
+        return;
+    }
+    const CPuzzleData* progress = CGPuzzlesDataMgr::Instance().GetPuzzleData(info_.GetRecordFile());
+    const int cleared = progress != nullptr ? progress->GetClearedCount(info_.count) : 0;
+    const std::string text = std::to_string(cleared) + " / " + std::to_string(info_.count);
+    cleared_ = engine::Label::CreateWithTTF(text, "font.ttf", kClearedSize, engine::Size(),
+                                            engine::TextHAlignment::Center);
+    if (cleared_ == nullptr) {
+        return;
+    }
+    const engine::Vec2 centre = Centre();
+    const float foot = centre.y - kThumbSize / 2.0f + kClearedBand / 2.0f;
+    if (CRect* band = CRect::CreateInstance(static_cast<int>(kThumbSize),
+                                            static_cast<int>(kClearedBand),
+                                            engine::Color4B{0, 0, 0, 150}, true)) {
+        band->SetPosition(centre.x, foot);
+        AddChild(band);
+    }
+    cleared_->SetTextColor(engine::Color4B{255, 255, 255, 255});
+    cleared_->SetPosition(centre.x, foot);
+    AddChild(cleared_);
 }
 
 bool CPackageNode::IsIn(engine::Vec2 point) const {

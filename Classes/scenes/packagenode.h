@@ -25,6 +25,9 @@ public:
     static constexpr float kTitleSize = 20.0f;
     static constexpr float kTitleBelow = -10.0f;
     static constexpr float kBadgeY = 40.0f;
+    // The levels cleared, "n / N", on a dark band along the picture's foot.
+    static constexpr float kClearedSize = 18.0f;
+    static constexpr float kClearedBand = 26.0f;
     // Columns stand 232 apart: a wider title is shrunk to this width so that it never
     // meets its neighbours'.
     static constexpr float kTitleMaxWidth = 220.0f;
@@ -56,6 +59,8 @@ public:
     // What SetInfo made; null when it made none.
     engine::Sprite* GetThumbnail() const { return thumbnail_; }
     engine::Label* GetTitle() const { return title_; }
+    // "n / N" levels cleared; null for the built-in tiles that are no package.
+    engine::Label* GetCleared() const { return cleared_; }
     engine::Sprite* GetBadge() const { return badge_; }
     engine::Sprite* GetAnimation() const { return animation_; }
 
@@ -66,6 +71,7 @@ private:
     engine::Sprite* MakeThumbnail(ImagePackageInterface* packages) const;
     void AddTitle();
     void AddBadge();
+    void AddCleared();
     engine::Vec2 Centre() const;
 
     engine::Rect frameRect_;
@@ -74,6 +80,7 @@ private:
     engine::Sprite* tag_ = nullptr;
     engine::Sprite* thumbnail_ = nullptr;
     engine::Label* title_ = nullptr;
+    engine::Label* cleared_ = nullptr;
     engine::Sprite* badge_ = nullptr;
     engine::Sprite* animation_ = nullptr;
 };

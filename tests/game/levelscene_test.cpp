@@ -115,6 +115,13 @@ TEST_F(LevelSceneTest, TwentyLevelsFillTheLeftBlockAndTheRightBlocksTopRow) {
     EXPECT_EQ(scene->GetCloseItem()->GetPosition(), kClose);
 }
 
+TEST_F(LevelSceneTest, TheHeaderNamesThePackage) {
+    UsePackage(20);
+    CLevelScene* scene = Show<CLevelScene>();
+    ASSERT_NE(scene->GetHeader(), nullptr);
+    EXPECT_EQ(scene->GetHeader()->GetString(), "Test Pack");
+}
+
 TEST_F(LevelSceneTest, FortyLevelsPageWithTheRightPagingButtons) {
     UsePackage(40);
     Complete(Range(1, 40));

@@ -45,6 +45,24 @@ TEST(CPuzzleDataTest, CompletedLevelsCountFromLevelOneToTheFirstGap) {
     EXPECT_EQ(data.GetLastLevel(), 1);
 }
 
+// The board's "n / N": every completed level of the package counts, gaps or not, and
+// results beyond the package's levels (or a count out of range) do not.
+TEST(CPuzzleDataTest, ClearedLevelsCountEveryCompletedLevelOfThePackage) {
+    CPuzzleData data("unused");
+    EXPECT_EQ(data.GetClearedCount(20), 0);
+    for (int level : {1, 2, 5, 20, 21}) {
+        data.GetResult(level)->best = 40;
+    }
+    struct Case {
+        int count;
+        int cleared;
+    };
+    for (const Case c : {Case{20, 4}, Case{21, 5}, Case{4, 2}, Case{0, 0}, Case{-3, 0},
+                         Case{1000, 5}}) {
+        EXPECT_EQ(data.GetClearedCount(c.count), c.cleared) << c.count;
+    }
+}
+
 TEST(CPuzzleDataTest, OnlyLevelsOneTo128HaveAResult) {
     CPuzzleData data("unused");
     const CPuzzleData& constData = data;

@@ -369,3 +369,23 @@ TEST_F(PackageSceneTest, TheCloseButtonAndTheBackKeyLeadToTheMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each package's tile says how many of its levels are cleared; the More Sets tile says none.
+TEST_F(PackageSceneTest, EveryPackageTileShowsItsLevelsCleared) {
+    const PackageInfo some = Downloaded("Some", 5);
+    const PackageInfo none = Downloaded("None", 3);
+    installed_.Add(some);
+    installed_.Add(none);
+    SaveProgress(some, 2);
+    CPackageScene* scene = ShowBoard();
+    ASSERT_EQ(scene->GetTileCount(), 2);
+    EXPECT_EQ(scene->GetTiles()[0]->GetCleared(), nullptr);
+    ASSERT_NE(scene->GetTiles()[1]->GetCleared(), nullptr);
+    EXPECT_EQ(scene->GetTiles()[1]->GetCleared()->GetString(), "2 / 5");
+    ASSERT_NE(scene->GetTiles()[2]->GetCleared(), nullptr);
+    EXPECT_EQ(scene->GetTiles()[2]->GetCleared()->GetString(), "0 / 3");
+}
+
+}  // namespace
