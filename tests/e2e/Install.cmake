@@ -16,7 +16,7 @@ endif()
 set(usr "${stage}/usr")
 set(entry "${usr}/share/applications/${APP_ID}.desktop")
 set(metainfo "${usr}/share/metainfo/${APP_ID}.metainfo.xml")
-foreach(file "${usr}/bin/duoscope" "${usr}/share/duoscope/font.ttf"
+foreach(file "${usr}/bin/duoscope" "${usr}/bin/duo-content" "${usr}/share/duoscope/font.ttf"
              "${usr}/share/duoscope/background.mp3" "${usr}/share/duoscope/window_icon.png"
              "${usr}/share/doc/duoscope/CREDITS.md" "${entry}" "${metainfo}")
   if(NOT EXISTS "${file}")
@@ -64,5 +64,18 @@ if(NOT run_CODE EQUAL 0 OR NOT EXISTS "${work}/shots/frame.png")
 endif()
 if(NOT run_ERR MATCHES "resources in ${usr}/share/duoscope\n")
   e2e_fail("the installed game did not take its own resources:\n${run_ERR}")
+endif()
+
+# The photo-pack command as a player has it: the staged duo-content makes a package of a
+# folder of photographs into the storage folder the staged game then runs on.
+set(photos "${work}/photos")
+file(MAKE_DIRECTORY "${photos}")
+execute_process(COMMAND "${usr}/bin/duo-content" scene --theme street --seed 4
+                        --out "${photos}/street.jpg" RESULT_VARIABLE code)
+execute_process(COMMAND "${usr}/bin/duo-content" photo-pack "${photos}" --name Holiday
+                        --storage "${work}/storage"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR NOT out MATCHES "installed Holiday with 1 level")
+  e2e_fail("the installed photo-pack command failed (${code}):\n${out}${err}")
 endif()
 file(REMOVE_RECURSE "${work}")
