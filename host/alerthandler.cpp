@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::array<const char*, 5> kMarkedTitles = {"@cmd@", "@openurl@", "@analytics_page@",
                                                       "@analytics_event@", "@download@"};
-constexpr const char* kLeaderboardTitle = "Leaderboard";
+constexpr const char* kLeaderboardTitle = "Total experience";
 
 }  // namespace
 

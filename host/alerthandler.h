@@ -3,7 +3,7 @@
 // (and to stdout when headless). Then:
 //
 //   "@cmd@"               exit: the shell's exit action; submit_score: the local leaderboard;
-//                         show_leaderboard: its best entries in a message box; openstore:
+//                         show_leaderboard: the ten best in a box "Total experience"; openstore:
 //                         the store page, through the URL opener
 //   "@openurl@"           the page, through the URL opener (logged instead when headless)
 //   "@analytics_page@",

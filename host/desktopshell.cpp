@@ -44,9 +44,24 @@ constexpr double kLongestFrame = 0.25;
 // ones.
 constexpr const char* kWindowIcon = "window_icon.png";
 
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Headless runs use SDL's dummy drivers whatever the environment says: no window may open and
 // no sound may play. Returns the subsystems the shell keeps initialised.
 Uint32 PrepareSdl(const ShellOptions& options) {
+    // Asked to look for a display that is not named, SDL's Wayland probe prints errors of its
+    // own; Run refuses the run in one line instead.
+    if (!options.headless && !DisplayNamed()) {
+        return 0;
+    }
     if (options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -65,6 +80,17 @@ double ProcessCpuSeconds() {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The exit code of a run refused before it starts, as for a bad option.
+constexpr int kUsageError = 2;
+
+// Without an X or Wayland display SDL falls back to drivers that draw nowhere, and the
+// game would run unseen and never end. A headless run asks for them on purpose.
+bool HasDisplay(const engine::SdlSubsystem& video) {
+    const char* driver = video.IsReady() ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
 }
 
 double Seconds(uint64_t ticks) {
@@ -130,11 +156,7 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     }
     engine::FileUtils::Instance().SetWritablePath((storage / kWritableFolder).string());
     engine::FileUtils::Instance().SetDefaultResourceRoot(options_.resourcesDir);
-    if (!fs::is_directory(options_.resourcesDir, ec)) {
-        DUO_LOGW("host", "no resources folder at %s", options_.resourcesDir.c_str());
-    } else {
-        DUO_LOGD("host", "resources in %s", options_.resourcesDir.c_str());
-    }
+    DUO_LOGD("host", "resources in %s", options_.resourcesDir.c_str());
     // The game's own folder, where it asks for its downloads: what an interrupted run left
     // there goes before the game looks.
     const std::string gameDir = options_.storageDir + "/" + duo_config::kAppId;
@@ -221,6 +243,12 @@ void DesktopShell::StartGame() {
 }
 
 int DesktopShell::Run() {
+    if (!options_.headless && !HasDisplay(video_)) {
+        std::fprintf(stderr,
+                     "duoscope: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY "
+                     "set?): run it in a desktop session, or add --headless to run without one\n");
+        return kUsageError;
+    }
     if (!video_.IsReady()) {
         std::fprintf(stderr, "duoscope: cannot start SDL: %s\n", SDL_GetError());
         return 1;

@@ -143,19 +143,22 @@ bool Leaderboard::Submit(const std::string& argument, int64_t now) {
 
 std::string Leaderboard::Describe() const {
     if (scores_.empty()) {
-        return "No scores yet: win a level to set the first one.";
+        return "No entries yet: win a level, and the experience points you then have in all "
+               "become the first.";
     }
-    std::string text = "Best scores on this computer";
-    std::string board;
+    // The game submits to one leaderboard, its total of experience points; should the file
+    // hold others, the best entries of all of them are shown together.
+    std::vector<Score> best = scores_;
+    std::stable_sort(best.begin(), best.end(),
+                     [](const Score& a, const Score& b) { return a.score > b.score; });
+    best.resize(std::min(best.size(), kKept));
+    std::string text =
+        "The ten best on this computer. Each entry is the experience points you had in all "
+        "after a win, and the day and time of that win.\n";
     int rank = 0;
-    for (const Score& s : scores_) {
-        if (s.board != board) {
-            board = s.board;
-            rank = 0;
-            text.append("\n\n").append(board);
-        }
+    for (const Score& s : best) {
         text.append("\n").append(std::to_string(++rank)).append(".  ");
-        text.append(std::to_string(s.score)).append("   ").append(Date(s.time));
+        text.append(std::to_string(s.score)).append(" XP   ").append(Date(s.time));
     }
     return text;
 }

@@ -5,6 +5,7 @@
 // failing, a thread that cannot start): a last-resort handler turns any exception that
 // reaches main, or ends another thread, into one line on stderr and exit code 70, never an
 // abort.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -83,6 +84,26 @@ bool CheckScreenshots(const host::ShellOptions& options, const host::Script& scr
     return true;
 }
 
+// Files every resources folder of the game holds: without them the game would start with
+// neither art nor words, so a wrong --resources is refused instead of shown as a blank.
+constexpr std::array<const char*, 2> kResourceMarks = {"font.ttf", "package.txt.cpt"};
+
+bool CheckResources(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "no resources folder at " + dir + ": give the game's with --resources DIR";
+        return false;
+    }
+    for (const char* mark : kResourceMarks) {
+        if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / mark, ec)) {
+            error = "the resources folder " + dir + " lacks the game's files (no " + mark +
+                    "): give the game's with --resources DIR";
+            return false;
+        }
+    }
+    return true;
+}
+
 int Run(int argc, char** argv) {
     host::StartupPhase("main");
     host::ShellOptions options;
@@ -101,7 +122,8 @@ int Run(int argc, char** argv) {
     const host::ShellSurroundings surroundings{EnvOrEmpty("XDG_DATA_HOME"), EnvOrEmpty("HOME"),
                                                ExecutableDir(), DUO_RESOURCES_DIR,
                                                DUO_INSTALLED_RESOURCES};
-    if (!host::ResolveShellDefaults(surroundings, options, error)) {
+    if (!host::ResolveShellDefaults(surroundings, options, error) ||
+        !CheckResources(options.resourcesDir, error)) {
         return Fail(error);
     }
     host::Script script;

@@ -1,9 +1,12 @@
 #include "urlopener.h"
 
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "curlhandles.h"
 
@@ -25,44 +28,68 @@ bool IsStoreId(const std::string& id) {
     });
 }
 
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
-bool SpawnWithoutShell(const std::vector<std::string>& argv, pid_t& child) {
-    if (argv.empty()) {
+std::string FindProgram(const std::string& argv0) {
+    if (argv0.empty() || argv0.find('/') != std::string::npos) {
+        return IsExecutableFile(argv0) ? argv0 : std::string();
+    }
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t begin = 0;
+    while (begin <= dirs.size()) {
+        const size_t colon = std::min(dirs.find(':', begin), dirs.size());
+        const std::string dir = colon > begin ? dirs.substr(begin, colon - begin) : ".";
+        const std::string candidate = dir + "/" + argv0;
+        if (IsExecutableFile(candidate)) {
+            return candidate;
+        }
+        begin = colon + 1;
+    }
+    return {};
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+    const std::string program = argv.empty() ? std::string() : FindProgram(argv[0]);
+    if (program.empty()) {
         return false;
     }
+    // Everything the children use is made before forking: between fork and exec only
+    // async-signal-safe calls are allowed in a process with threads.
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
-    return ::posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) == 0;
+    const pid_t middle = ::fork();
+    if (middle < 0) {
+        return false;
+    }
+    if (middle == 0) {
+        const pid_t opener = ::fork();
+        if (opener == 0) {
+            ::execve(program.c_str(), args.data(), environ);
+            ::_exit(127);
+        }
+        ::_exit(opener < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 UrlOpener::UrlOpener(bool headless, std::string storePage, Launcher launcher)
     : headless_(headless), storePage_(std::move(storePage)), launcher_(std::move(launcher)) {}
 
-UrlOpener::~UrlOpener() {
-    Reap();
-}
-
-// Openers hand the page to the browser and end quickly; the finished ones are collected
-// whenever another page opens, so none lingers as a zombie for long.
-void UrlOpener::Reap() {
-    std::erase_if(children_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
 bool UrlOpener::Launch(const std::vector<std::string>& argv) {
-    if (launcher_) {
-        return launcher_(argv);
-    }
-    Reap();
-    pid_t child = 0;
-    if (!SpawnWithoutShell(argv, child)) {
-        return false;
-    }
-    children_.push_back(child);
-    return true;
+    return launcher_ ? launcher_(argv) : SpawnDetached(argv);
 }
 
 bool UrlOpener::OpenUrl(const std::string& url, std::string& note) {

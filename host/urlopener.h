@@ -7,8 +7,6 @@
 // One per shell, owned by the alert handler, used on the frame thread.
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +14,15 @@
 namespace host {
 
 // Starts argv[0] (looked up on PATH) with the arguments, without a shell, and returns at
-// once; false when it cannot be started.
-bool SpawnWithoutShell(const std::vector<std::string>& argv, pid_t& child);
+// once; false when it is not found or cannot be started. The program runs as a grandchild
+// whose parent, started for it alone, has already been reaped when this returns: the
+// system adopts it, so an opener that ends leaves no defunct child of the game behind,
+// however long the game runs without opening another page.
+bool SpawnDetached(const std::vector<std::string>& argv);
+
+// argv0 itself when it holds a "/" and is an executable file, else the first executable file of that name on PATH;
+// empty when there is none.
+std::string FindProgram(const std::string& argv0);
 
 class UrlOpener {
 public:
@@ -28,7 +33,6 @@ public:
 
     // storePage: the address a store identifier is appended to.
     UrlOpener(bool headless, std::string storePage, Launcher launcher = {});
-    ~UrlOpener();
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
 
@@ -43,12 +47,10 @@ public:
 
 private:
     bool Launch(const std::vector<std::string>& argv);
-    void Reap();
 
     bool headless_;
     std::string storePage_;
     Launcher launcher_;
-    std::vector<pid_t> children_;
 };
 
 }  // namespace host

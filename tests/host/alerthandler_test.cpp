@@ -115,9 +115,11 @@ TEST_F(AlertHandlerTest, ScoresAreKeptAndTheLeaderboardShowsTheBest) {
     again->OnAlert("show_leaderboard", "@cmd@");
     ASSERT_EQ(again->PendingBoxes().size(), 1u);
     const host::AlertHandler::Pending& box = again->PendingBoxes().front();
-    EXPECT_EQ(box.title, "Leaderboard");
-    const size_t best = box.text.find("1.  219");
-    const size_t second = box.text.find("2.  120");
+    EXPECT_EQ(box.title, "Total experience");
+    EXPECT_NE(box.text.find("Each entry is the experience points"), std::string::npos);
+    EXPECT_EQ(box.text.find("lb1"), std::string::npos) << "an internal identifier is shown";
+    const size_t best = box.text.find("1.  219 XP   ");
+    const size_t second = box.text.find("2.  120 XP   ");
     EXPECT_NE(best, std::string::npos) << box.text;
     EXPECT_NE(second, std::string::npos) << box.text;
     EXPECT_LT(best, second);

@@ -75,15 +75,21 @@ TEST(LeaderboardTest, AFifoInTheFilesPlaceReadsAsEmptyWithoutWaitingAndTheNextSc
     EXPECT_EQ(host::Leaderboard(path).Scores(), (std::vector<Score>{{"lb1", 5, 1}}));
 }
 
-TEST(LeaderboardTest, DescribesEachBoardWithRanks) {
+TEST(LeaderboardTest, DescribesTheTenBestWithTheirDatesAndNoInternalNames) {
     duo_test::TempDir dir;
     host::Leaderboard board(Path(dir));
-    EXPECT_EQ(board.Describe(), "No scores yet: win a level to set the first one.");
-    board.Submit("lb1,219", 0);
-    board.Submit("lb1,120", 0);
+    EXPECT_EQ(board.Describe().rfind("No entries yet", 0), 0u) << board.Describe();
+    for (int i = 1; i <= 6; ++i) {  // two boards of six: the ten best of both are shown
+        board.Submit("lb1," + std::to_string(i * 10), 0);
+        board.Submit("lb2," + std::to_string(i * 10 + 5), 0);
+    }
     const std::string text = board.Describe();
-    EXPECT_NE(text.find("lb1\n1.  219   "), std::string::npos) << text;
-    EXPECT_NE(text.find("\n2.  120   "), std::string::npos) << text;
+    EXPECT_NE(text.find("Each entry is"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n1.  65 XP   1970-01-01"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2.  60 XP   "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n10.  20 XP   "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n11."), std::string::npos) << text;
+    EXPECT_EQ(text.find("lb"), std::string::npos) << text;
 }
 
 }  // namespace
