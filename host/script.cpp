@@ -21,7 +21,8 @@ constexpr NamedKey kKeys[] = {
     {"back", engine::KeyCode::Back},     {"backspace", engine::KeyCode::Backspace},
     {"up", engine::KeyCode::UpArrow},    {"down", engine::KeyCode::DownArrow},
     {"pageup", engine::KeyCode::PageUp}, {"pagedown", engine::KeyCode::PageDown},
-    {"home", engine::KeyCode::Home},     {"end", engine::KeyCode::End}};
+    {"home", engine::KeyCode::Home},     {"end", engine::KeyCode::End},
+    {"f1", engine::KeyCode::F1}};
 
 // Frames and seconds are capped so a typing slip cannot make a run last for days.
 constexpr int kMaxFrames = 30 * 60 * 60;
@@ -207,7 +208,7 @@ bool LineParser::Key() {
             return true;
         }
     }
-    return Fail("unknown key " + Quoted(words_[1]) + " (known: back, backspace)");
+    return Fail("unknown key " + Quoted(words_[1]) + " (known: back, backspace, up, down, pageup, pagedown, home, end, f1)");
 }
 
 bool LineParser::Wait() {

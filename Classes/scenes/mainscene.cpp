@@ -55,6 +55,15 @@ void CMainScene::OnClose() {
     SendCommand("exit", "faq");
 }
 
+bool CMainScene::onKeyDown(engine::KeyCode code) {
+    if (code == engine::KeyCode::F1) {
+        CAudio::Instance().ButtonClick();
+        ShowScene(SceneCode::HowToPlay, 0);
+        return true;
+    }
+    return CBaseScene::onKeyDown(code);
+}
+
 void CMainScene::OnHelp(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
     OpenUrl(HelpUrl());

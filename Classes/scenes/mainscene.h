@@ -22,6 +22,8 @@ public:
 
     // Reached through the back key only: the scene has no close button.
     void OnClose() override;
+    // F1, the desktop's help key, opens the game's own "How to play" page.
+    bool onKeyDown(engine::KeyCode code) override;
     virtual void OnHelp(engine::Ref* sender);
     virtual void OnPlay(engine::Ref* sender);
     virtual void OnMusic(engine::Ref* sender);

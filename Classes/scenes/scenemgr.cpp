@@ -19,6 +19,7 @@
 #include "game/playscene.h"
 #include "game/rewarddialog.h"
 #include "scenes/companyscene.h"
+#include "scenes/howtoplayscene.h"
 #include "scenes/mainscene.h"
 #include "scenes/packagescene.h"
 #include "scenes/shopscene.h"
@@ -45,6 +46,7 @@ constexpr CSceneMgr::Route kRoutes[] = {
     {SceneCode::Levels, "level", true, &Make<CLevelScene>},
     {SceneCode::Catalogue, "level", true, &Make<CShopScene>},
     {SceneCode::Board, "package", true, &Make<CPackageScene>},
+    {SceneCode::HowToPlay, "howtoplay", false, &Make<CHowToPlayScene>},
 };
 
 }  // namespace

@@ -16,4 +16,5 @@ enum class SceneCode : int32_t {
     Levels = 4,     // CLevelScene: an installed package chosen, the play's end
     Catalogue = 6,  // CShopScene: the board's "More Sets", the end of a package's last level
     Board = 7,      // CPackageScene: the main menu's play, the levels' and catalogue's close
+    HowToPlay = 8,  // CHowToPlayScene: the main menu's F1 key (and the settings' link to it)
 };

@@ -13,7 +13,7 @@ endif()
 # Every state has its picture, the reference's, up to the back key on the main menu: that
 # asks the host to exit, which ends the run, so the script's last picture is never taken.
 set(compared 01-start 02-start-second-page 03-start-last-page 04-splash 05-main-menu-reward
-             06-main-menu 06-main-menu-hover 07-switches-off)
+             06-main-menu 06-main-menu-hover 07-switches-off 07-how-to-play)
 foreach(shot IN LISTS compared ITEMS 08-after-context-loss)
   set(file "${work}/shots/${shot}.png")
   if(NOT EXISTS "${file}")

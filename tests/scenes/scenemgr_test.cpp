@@ -130,6 +130,7 @@ TEST(SceneRoutesTest, MatchTheEndCodeTable) {
         {SceneCode::Splash, 0, "company", false}, {SceneCode::MainMenu, 2, "main", true},
         {SceneCode::Play, 3, "play", true},       {SceneCode::Levels, 4, "level", true},
         {SceneCode::Catalogue, 6, "level", true}, {SceneCode::Board, 7, "package", true},
+        {SceneCode::HowToPlay, 8, "howtoplay", false},
     };
     for (const RouteCase& c : table) {
         EXPECT_EQ(static_cast<int32_t>(c.code), c.number);
@@ -139,7 +140,7 @@ TEST(SceneRoutesTest, MatchTheEndCodeTable) {
         EXPECT_EQ(route->offersReward, c.offersReward) << c.number;
     }
     // The launch has its own route, outside the table: no scene can end with it.
-    for (int32_t code : {static_cast<int32_t>(CSceneMgr::kLaunchCode), 1, 5, 8, -2, 99}) {
+    for (int32_t code : {static_cast<int32_t>(CSceneMgr::kLaunchCode), 1, 5, -2, 99, 1000}) {
         EXPECT_EQ(CSceneMgr::FindRoute(SceneCode{code}), nullptr) << code;
     }
     const CSceneMgr::Route& launch = CSceneMgr::GetLaunchRoute();
@@ -175,7 +176,7 @@ TEST_F(SceneMgrTest, ShowingARouteReportsItsPageAndRunsTheScene) {
 
 TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
     TestSceneMgr manager;
-    for (int32_t code : {0, 2, 3, 4, 6, 7}) {
+    for (int32_t code : {0, 2, 3, 4, 6, 7, 8}) {
         const CSceneMgr::Route* route = CSceneMgr::FindRoute(SceneCode{code});
         if (route->create == nullptr) {
             continue;
@@ -195,8 +196,8 @@ TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
 TEST_F(SceneMgrTest, CodesWithoutASceneLeaveTheEndedSceneOnScreen) {
     TestSceneMgr manager;
     std::vector<SceneCode> codes = {CSceneMgr::kLaunchCode, SceneCode{1},  SceneCode{5},
-                                    SceneCode{8},           SceneCode{99}, SceneCode{-3}};
-    for (int32_t code : {0, 2, 3, 4, 6, 7}) {
+                                    SceneCode{1000},          SceneCode{99}, SceneCode{-3}};
+    for (int32_t code : {0, 2, 3, 4, 6, 7, 8}) {
         if (CSceneMgr::FindRoute(SceneCode{code})->create == nullptr) {
             codes.push_back(SceneCode{code});  // its scene has not joined the game yet
         }
