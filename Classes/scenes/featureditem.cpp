@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/enviroment.h"
-#include "scenes/unescapetext.h"
+#include "storage/unescapetext.h"
 #include "storage/ini.h"
 
 namespace {

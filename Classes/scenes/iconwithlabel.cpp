@@ -6,7 +6,7 @@
 #include "content/imagepackage.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "scenes/unescapetext.h"
+#include "storage/unescapetext.h"
 
 CIconWithLabel* CIconWithLabel::Create(ImagePackageInterface* pack, const std::string& icon,
                                        const std::string& name, const std::string& data) {

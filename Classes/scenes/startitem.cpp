@@ -7,7 +7,7 @@
 #include "content/image.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
-#include "scenes/unescapetext.h"
+#include "storage/unescapetext.h"
 #include "storage/ini.h"
 #include "ui/menuitemframe.h"
 

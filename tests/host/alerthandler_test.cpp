@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "duo_config.h"
 #include "engine/Clock.h"
 #include "support/temp_dir.h"
 
@@ -84,7 +85,7 @@ TEST_F(AlertHandlerTest, PagesOpenWithTheOpenerOnlyWhenSafeAndNeverHeadless) {
     {
         auto windowed = Make(false);
         windowed->OnAlert("http://example.org/faq.php?app=x&os=android", "@openurl@");
-        windowed->OnAlert(std::string("openstore\x01\x02org.duoscope.cometcats"), "@cmd@");
+        windowed->OnAlert(std::string("openstore\x01\x02Kitchen_Shelf"), "@cmd@");
         windowed->OnAlert("file:///etc/passwd", "@openurl@");
         windowed->OnAlert("javascript:alert(1)", "@openurl@");
         windowed->OnAlert("--help", "@openurl@");
@@ -94,8 +95,8 @@ TEST_F(AlertHandlerTest, PagesOpenWithTheOpenerOnlyWhenSafeAndNeverHeadless) {
     }
     EXPECT_EQ(heard, (std::vector<std::string>{
                          "run xdg-open http://example.org/faq.php?app=x&os=android",
-                         "run xdg-open https://play.google.com/store/apps/details?id="
-                         "org.duoscope.cometcats"}));
+                         std::string("run xdg-open ") + duo_config::kStorePage +
+                             "Kitchen_Shelf"}));
     heard.clear();
     auto headless = Make(true);
     headless->OnAlert("http://example.org/", "@openurl@");

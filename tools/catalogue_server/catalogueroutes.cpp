@@ -53,6 +53,15 @@ Route RouteRequest(const HttpRequest& request, const std::string& appDir) {
             return Refuse(400, "name= must be a package name");
         }
         route.file = name + ".zip";
+    } else if (path == app + "/page.php") {
+        // A package's web page, opened in a browser from the start scene: a plain address
+        // without the game's query.
+        if (!FindQueryValue(request.query, "name", name) || !PackageInfo::IsSafeName(name)) {
+            return Refuse(400, "name= must be a package name");
+        }
+        route.file = name + ".page.html";  // as duo-content publish names it
+        route.type = "text/html; charset=utf-8";
+        return route;
     } else if (path == "/more/start.php") {
         route.file = "more.zip";
     } else if (path == "/faq.php") {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "package --recipe FILE --name NAME --out DIR --info DIR [--photo-dir DIR] [--jobs N] "
-    "[--review FILE]";
+    "[--review FILE] [--icon FILE]";
 
 struct Job {
     const tool::PackageRecipe* recipe = nullptr;
@@ -93,9 +93,54 @@ bool MakeOne(const Job& job, int number, level::Level& made, std::string& error)
     return true;
 }
 
+// Makes every level of the job on that many threads; the first error, or empty.
+std::string MakeAll(const Job& job, long jobs, std::vector<level::Level>& levels) {
+    const int count = static_cast<int>(levels.size());
+    std::atomic<int> next{1};
+    std::mutex errorLock;
+    std::string firstError;
+    auto worker = [&] {
+        for (int n = next++; n <= count; n = next++) {
+            std::string e;
+            if (!MakeOne(job, n, levels[size_t(n) - 1], e)) {
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (firstError.empty()) {
+                    firstError = e;
+                }
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (long i = 0; i < std::min<long>(jobs, count); ++i) {
+        threads.emplace_back(worker);
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    return firstError;
+}
+
+// The level file, the thumbnail and the catalogue picture; the start scene's icon of the
+// package too when icon names a file.
+bool WriteSummaries(const Job& job, const std::string& levelFile,
+                    const std::vector<tool::Pixmap>& bases, const std::string& info,
+                    const std::string& icon) {
+    constexpr int kStartIconSide = 128;  // as the start scene's strip places its icons
+    const tool::Pixmap thumb = tool::FitCrop(bases[0], 150, 150);
+    const tool::Pixmap catalogue = tool::CataloguePicture(bases);
+    // The start scene packs its icons into textures with alpha.
+    const tool::Pixmap startIcon =
+        tool::WithChannels(tool::FitCrop(catalogue, kStartIconSide, kStartIconSide), 4);
+    return tool::WriteContentText(job.dir + "/level.txt.cpt", levelFile) &&
+           tool::WriteContent(job.dir + "/thumb.jpg.cpt", tool::EncodeJpeg(thumb, 90)) &&
+           tool::WriteContent(info + "/" + job.recipe->name + ".jpg.cpt",
+                              tool::EncodeJpeg(catalogue, 90)) &&
+           (icon.empty() || tool::WriteFileBytes(icon, tool::EncodePng(startIcon)));
+}
+
 int Run(const std::vector<std::string>& argv) {
     tool::Args args;
-    if (!args.Parse(argv, {"recipe", "name", "out", "info", "photo-dir", "jobs", "review"})) {
+    if (!args.Parse(argv, {"recipe", "name", "out", "info", "photo-dir", "jobs", "review", "icon"})) {
         return tool::Fail("package: " + args.Error());
     }
     if (args.WantsHelp()) {
@@ -105,7 +150,8 @@ int Run(const std::vector<std::string>& argv) {
             "every level, level.txt.cpt and thumb.jpg.cpt; and its catalogue picture\n"
             "NAME.jpg.cpt into the --info folder. Photo packages read their pictures from\n"
             "--photo-dir. Levels are made on --jobs threads (default 2). --review writes\n"
-            "what every difference is and how hard, a line per level.\n",
+            "what every difference is and how hard, a line per level. --icon writes the\n"
+            "catalogue picture's middle as the start scene's 128 x 128 PNG icon of the package.\n",
             kUsage);
         return 0;
     }
@@ -137,27 +183,7 @@ int Run(const std::vector<std::string>& argv) {
     std::filesystem::remove_all(job.dir, ec);
     const int count = job.recipe->count;
     std::vector<level::Level> levels(static_cast<size_t>(count));
-    std::atomic<int> next{1};
-    std::mutex errorLock;
-    std::string firstError;
-    auto worker = [&] {
-        for (int n = next++; n <= count; n = next++) {
-            std::string e;
-            if (!MakeOne(job, n, levels[size_t(n) - 1], e)) {
-                std::lock_guard<std::mutex> lock(errorLock);
-                if (firstError.empty()) {
-                    firstError = e;
-                }
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (long i = 0; i < std::min<long>(jobs, count); ++i) {
-        threads.emplace_back(worker);
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
+    const std::string firstError = MakeAll(job, jobs, levels);
     if (!firstError.empty()) {
         std::filesystem::remove_all(job.dir, ec);
         return tool::Fail("package " + job.recipe->name + ": " + firstError);
@@ -191,11 +217,7 @@ int Run(const std::vector<std::string>& argv) {
     if (args.Has("review") && !tool::WriteFileText(args.Get("review"), review)) {
         return tool::Fail("package " + job.recipe->name + ": cannot write the review");
     }
-    const tool::Pixmap thumb = tool::FitCrop(bases[0], 150, 150);
-    if (!tool::WriteContentText(job.dir + "/level.txt.cpt", levelFile) ||
-        !tool::WriteContent(job.dir + "/thumb.jpg.cpt", tool::EncodeJpeg(thumb, 90)) ||
-        !tool::WriteContent(args.Get("info") + "/" + job.recipe->name + ".jpg.cpt",
-                            tool::EncodeJpeg(tool::CataloguePicture(bases), 90))) {
+    if (!WriteSummaries(job, levelFile, bases, args.Get("info"), args.Get("icon"))) {
         return tool::Fail("package " + job.recipe->name + ": cannot write its files");
     }
     if (!fund::SwapIntoPlace(job.dir, final, {}, error)) {

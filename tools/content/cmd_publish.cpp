@@ -1,15 +1,16 @@
 // duo-content publish: lays out the downloadable packages as the catalogue server serves
 // them: one zip archive per package, its entries in a folder named after the package
-// (level file, pictures, thumbnail), and the catalogue update "info.zip" with the
-// published catalogue and every package's catalogue picture. Optionally also the
-// more-games list "more.zip" (one "startitems.pkg" at its top) and the help page
-// "faq.html".
+// (level file, pictures, thumbnail), with its web page "NAME.page.html"; and the catalogue
+// update "info.zip" with the published catalogue and every package's catalogue picture.
+// Optionally also the more-games list "more.zip" (one "startitems.pkg" at its top) and the
+// help page "faq.html".
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "command.h"
 #include "io/args.h"
+#include "io/packagepage.h"
 #include "io/pixmap.h"
 #include "io/recipe.h"
 #include "io/sealed.h"
@@ -63,6 +64,19 @@ bool PublishMore(const std::string& startItems, const std::string& out, std::str
     return true;
 }
 
+// The package's web page, with its catalogue picture from the --info folder.
+bool PublishPage(const tool::PackageRecipe& package, const std::string& info,
+                 const std::string& out, std::string& error) {
+    std::vector<uint8_t> picture;
+    if (!tool::ReadContent(info + "/" + package.name + ".jpg.cpt", picture) ||
+        !tool::WriteFileText(out + "/" + tool::PackagePageFile(package.name),
+                             tool::PackagePage(package, picture))) {
+        error = "cannot write the page of " + package.name;
+        return false;
+    }
+    return true;
+}
+
 bool PublishFaq(const std::string& page, const std::string& out, std::string& error) {
     std::error_code ec;
     std::filesystem::copy_file(page, out + "/faq.html",
@@ -83,7 +97,7 @@ int Run(const std::vector<std::string>& argv) {
         std::printf(
             "usage: duo-content %s\n\n"
             "Writes NAME.zip for every downloadable package of the recipe (from the built\n"
-            "packages under --packages) and info.zip with remotepackage.txt.cpt (the published\n"
+            "packages under --packages), its web page NAME.page.html, and info.zip with remotepackage.txt.cpt (the published\n"
             "catalogue of the downloadable packages) and NAME.jpg.cpt of every package (from\n"
             "--info) into --out.\n"
             "--more FILE also writes more.zip holding FILE as startitems.pkg (the\n"
@@ -101,7 +115,8 @@ int Run(const std::vector<std::string>& argv) {
     }
     const std::string out = args.Get("out");
     for (const auto& p : recipe.packages) {
-        if (!p.IsBuiltIn() && !PublishPackage(args.Get("packages"), p.name, out, error)) {
+        if (!p.IsBuiltIn() && (!PublishPackage(args.Get("packages"), p.name, out, error) ||
+                               !PublishPage(p, args.Get("info"), out, error))) {
             return tool::Fail("publish: " + error);
         }
     }

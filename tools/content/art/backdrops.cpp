@@ -284,7 +284,7 @@ void Start(cairo_t* cr) {
     // The title over the strip.
     Mark(cr, 712, 250, 170);
     Wordmark(cr, 1020, 250, 74);
-    Text(cr, "More games from our studio", 934, 450, 28, palette::kWhite, 0, 2.5);
+    Text(cr, "More sets to download", 934, 450, 28, palette::kWhite, 0, 2.5);
     // The strip window: a shelf from x 624 to 1244 and y 40 to 270 in the scene's
     // coordinates (rows 530 to 760 here), with the page dots near its bottom.
     RoundedRect(cr, 612, 518, 644, 254, 28);

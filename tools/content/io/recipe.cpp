@@ -65,6 +65,8 @@ bool LoadRecipe(const std::string& path, Recipe& out, std::string& error) {
         p.location = r->ToString("location");
         p.theme = r->ToString("theme");
         p.photos = r->ToString("photos");
+        p.title = r->ToString("title");
+        p.info = r->ToString("info");
         if (!IsSafeName(p.name) || p.count < 1 || p.count > 128 ||
             p.theme.empty() == p.photos.empty() || recipe.Find(p.name) != nullptr) {
             error = "unusable recipe record for '" + p.name + "'";

@@ -2,8 +2,9 @@
 // each is made from, and the catalogue versions. It uses the game's own sectioned record
 // format: an "Info" section with "version" (the shipped catalogue) and "published" (the
 // catalogue the server offers), and one "Package" record per package with id, name, count,
-// version, location ("memory" for built-in), seed, and either theme (a procedural scene
-// theme) or photos (a list file of photographs, relative to the recipe).
+// version, location ("memory" for built-in), seed, title and info (optional), and either
+// theme (a procedural scene theme) or photos (a list file of photographs, relative to the
+// recipe).
 #pragma once
 
 #include <string>
@@ -20,6 +21,10 @@ struct PackageRecipe {
     std::string location;
     std::string theme;
     std::string photos;
+    // What the start scene's list and the package's web page show of a downloadable package,
+    // written with the record escapes (\255 a comma, \n a line break).
+    std::string title;
+    std::string info;
 
     bool IsBuiltIn() const { return location == "memory"; }
 };

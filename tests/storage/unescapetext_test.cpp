@@ -1,4 +1,4 @@
-#include "scenes/unescapetext.h"
+#include "storage/unescapetext.h"
 
 #include <gtest/gtest.h>
 

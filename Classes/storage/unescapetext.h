@@ -1,5 +1,6 @@
-// The escapes of the start scene's archive texts. Their record format cannot carry commas or
-// line feeds, so the texts write them as escapes:
+// The escapes of the game's record texts (the start scene's archive texts, the content
+// recipe's package titles and descriptions). Their record format cannot carry commas or line
+// feeds, so the texts write them as escapes:
 //
 //   \n  line feed        \t  tab        \\  backslash
 //   \DDD  the byte of the decimal number DDD, where 255 stands for a comma
