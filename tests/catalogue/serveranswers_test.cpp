@@ -34,6 +34,13 @@ std::vector<Question> Questions() {
         {"a package", app + "file.php?name=Kitchen_Shelf&" + Q(), 200, 0, "Kitchen_Shelf.zip"},
         {"the more-games list", "/more/start.php?" + Q("&version=0"), 200, 0, "more.zip"},
         {"the help page", "/faq.php?" + Q(), 200, 0, "faq.html"},
+        // A package's page is opened in a browser: it needs its name, not the game's query.
+        {"a package's page", app + "page.php?name=Starry_Night", 200, 0,
+         "Starry_Night.page.html"},
+        {"a page without a name", app + "page.php", 400, 0, nullptr},
+        {"a page with a parent step", app + "page.php?name=../faq", 400, 0, nullptr},
+        {"a page not published", app + "page.php?name=Nothing_Here", 404, 0, nullptr},
+        {"a page by its file's name", "/Starry_Night.page.html", 404, 0, nullptr},
         {"no query", app + "list.php", 400, 0, nullptr},
         {"a query without type", app + "list.php?app=a&scale=2&os=android", 400, 0, nullptr},
         {"a scale that is no number", app + "list.php?app=a&scale=x&os=a&type=t", 400, 0, nullptr},

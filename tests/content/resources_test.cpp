@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "content/filepackage.h"
 #include "engine/FileUtils.h"
+#include "io/packagepage.h"
 #include "io/pixmap.h"
+#include "io/recipe.h"
 #include "level/checks.h"
 #include "level/levelmaker.h"
 #include "level/perception.h"
@@ -350,14 +353,23 @@ TEST_F(ResourcesTest, CatalogueUpdateCarriesTheListAndEveryPicture) {
     }
 }
 
-TEST_F(ResourcesTest, StartItemsAdvertiseNineOrMoreOtherApplications) {
+TEST_F(ResourcesTest, StartItemsAreTheDownloadablePackages) {
+    tool::Recipe recipe;
+    std::string error;
+    ASSERT_TRUE(tool::LoadRecipe(DUO_SOURCE_DIR "/content/packages.txt", recipe, error)) << error;
+    std::vector<std::string> downloadable;
+    for (const tool::PackageRecipe& p : recipe.packages) {
+        if (!p.IsBuiltIn()) {
+            downloadable.push_back(p.name);
+        }
+    }
     CFilePackage package;
     ASSERT_TRUE(package.Load("startitems.pkg"));
     CIni ini(&package, "zzz.txt");
     ASSERT_NE(ini.GetSection("Info"), nullptr);
     CSection* games = ini.GetSection("Games");
     ASSERT_NE(games, nullptr);
-    int others = 0;
+    std::vector<std::string> listed;
     int own = 0;
     bool escapedComma = false;
     for (CRecord* r = games->First(); r != nullptr; r = games->Next()) {
@@ -368,14 +380,21 @@ TEST_F(ResourcesTest, StartItemsAdvertiseNineOrMoreOtherApplications) {
         ASSERT_NE(package.Get(icon), nullptr);
         tool::Pixmap p;
         EXPECT_TRUE(tool::DecodePicture(*package.Get(icon), 4, p));
-        escapedComma = escapedComma || r->ToString("name").find("\\255") != std::string::npos;
+        escapedComma = escapedComma || r->ToString("info").find("\\255") != std::string::npos;
         if (r->ToString("appid") == "org.duoscope.game") {
             ++own;
-        } else if (!r->ToString("appid").empty()) {
-            ++others;
+        } else {
+            listed.push_back(r->ToString("appid"));
+            EXPECT_EQ(icon, listed.back() + ".png");
         }
     }
-    EXPECT_GE(others, 9);
+    // Every entry names a package the catalogue offers, and its page is published.
+    EXPECT_EQ(listed, downloadable);
+    for (const std::string& name : listed) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(DUO_CATALOGUE_DIR) + "/" +
+                                                     tool::PackagePageFile(name)))
+            << name;
+    }
     EXPECT_EQ(own, 1);
     EXPECT_TRUE(escapedComma);
 

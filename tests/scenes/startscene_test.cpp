@@ -43,14 +43,23 @@ protected:
         return {icon, "Game " + std::to_string(i), "About game " + std::to_string(i), AppId(i)};
     }
 
-    // Writes "startitems.pkg" with the games into dir; icons that the built-in archive has
-    // are packed along (once each), others are left out of the archive.
+    // A picture for an icon name: the built-in archive's own, or for "appN.png" one of its
+    // 128 x 128 package icons (the shipped list's icons are named after its packages); null
+    // otherwise.
+    const std::vector<uint8_t>* IconPicture(const std::string& icon) const {
+        const std::vector<uint8_t>* own = builtIn_.Get(icon);
+        return own != nullptr || icon.rfind("app", 0) != 0 ? own
+                                                          : builtIn_.Get("Kitchen_Shelf.png");
+    }
+
+    // Writes "startitems.pkg" with the games into dir; icons that IconPicture knows are
+    // packed along (once each), others are left out of the archive.
     void WriteArchive(const std::string& dir, const std::vector<FeatredItemInfo>& games,
                       int version) {
         CFilePackageWriter writer;
         std::string text = "Info {\n  version=" + std::to_string(version) + "\n}\nGames {\n";
         for (const FeatredItemInfo& game : games) {
-            if (const std::vector<uint8_t>* picture = builtIn_.Get(game.icon)) {
+            if (const std::vector<uint8_t>* picture = IconPicture(game.icon)) {
                 writer.Add(game.icon, *picture);  // a repeated name is refused, which is fine
             }
             text += "  icon=" + game.icon + ",name=" + game.name + ",info=" + game.info +
