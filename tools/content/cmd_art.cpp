@@ -34,7 +34,7 @@ int Run(const std::vector<std::string>& argv) {
             "Draws the UI art with the game's font into DIR:\n"
             "  main1/*.png, start_game/*.png   one picture per sprite-frame name\n"
             "  bg1.jpg .. bg4.jpg, start_background.jpg, company.png\n"
-            "  icon.png (the game's icon), apps/app<N>.png (advertised applications)\n",
+            "  icon.png (the game's icon)\n",
             kUsage);
         return 0;
     }
@@ -57,10 +57,6 @@ int Run(const std::vector<std::string>& argv) {
     }
     bool ok = tool::WriteFileBytes(out + "/company.png", tool::EncodePng(art::DrawCompanyLogo())) &&
               tool::WriteFileBytes(out + "/icon.png", tool::EncodePng(art::DrawGameIcon(180)));
-    for (int i = 0; ok && i < art::AppIconStyles(); ++i) {
-        ok = tool::WriteFileBytes(out + "/apps/app" + std::to_string(i) + ".png",
-                                  tool::EncodePng(art::DrawAppIcon(i, 128)));
-    }
     if (!ok) {
         return tool::Fail("art: cannot write the logo and icons under " + out);
     }

@@ -20,9 +20,5 @@ tool::Pixmap DrawCompanyLogo();
 // The game's own icon, a square of `size` pixels with alpha.
 tool::Pixmap DrawGameIcon(int size);
 
-// One of the invented applications advertised on the start scene: icon design `style`
-// (0 .. AppIconStyles() - 1) in a square of `size` pixels with alpha.
-tool::Pixmap DrawAppIcon(int style, int size);
-int AppIconStyles();
 
 }  // namespace art
