@@ -35,8 +35,8 @@ protected:
         engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile("start_game.plist.cpt",
                                                                      "start_game.png.cpt");
         ASSERT_TRUE(archive_.Load("startitems.pkg"));
-        ASSERT_TRUE(pack_.Add(&archive_, "app0.png"));
-        ASSERT_TRUE(pack_.Add(&archive_, "app1.png"));
+        ASSERT_TRUE(pack_.Add(&archive_, "Kitchen_Shelf.png"));
+        ASSERT_TRUE(pack_.Add(&archive_, "Starry_Night.png"));
     }
 
     CFilePackage archive_;
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(FeaturedItemTest, LaysOutTheIconNameAndDescriptionOnTheFrame) {
-    CFeaturedItem* item = CFeaturedItem::Create({}, pack_.CreateSprite("app0.png"),
+    CFeaturedItem* item = CFeaturedItem::Create({}, pack_.CreateSprite("Kitchen_Shelf.png"),
                                                 "Pocket\\nGarden", "Sow\\255 water\\nand reap");
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->GetIcon(), nullptr);
@@ -67,13 +67,13 @@ TEST_F(FeaturedItemTest, LaysOutTheIconNameAndDescriptionOnTheFrame) {
 // it, on the first text and on a later one alike, and a short one is shown at its size.
 TEST_F(FeaturedItemTest, ADescriptionWiderThanItsColumnIsShrunkIntoIt) {
     const std::string wide = "A description far too long for the column beside the icon";
-    CFeaturedItem* item = CFeaturedItem::Create({}, pack_.CreateSprite("app0.png"), "Wide", wide);
+    CFeaturedItem* item = CFeaturedItem::Create({}, pack_.CreateSprite("Kitchen_Shelf.png"), "Wide", wide);
     ASSERT_NE(item, nullptr);
     engine::Label* info = item->GetInfoLabel();
     const auto shown = [info] { return info->GetContentSize().width * info->GetScaleX(); };
     EXPECT_NEAR(shown(), 355.0f, 0.5f);
     EXPECT_EQ(info->GetScaleX(), info->GetScaleY());
-    item->Set(pack_.CreateSprite("app1.png"), "Short", "Short");
+    item->Set(pack_.CreateSprite("Starry_Night.png"), "Short", "Short");
     EXPECT_EQ(info->GetScaleX(), 1.0f);
     item->Set(nullptr, "Wide", wide);
     EXPECT_NEAR(shown(), 355.0f, 0.5f);
@@ -81,11 +81,11 @@ TEST_F(FeaturedItemTest, ADescriptionWiderThanItsColumnIsShrunkIntoIt) {
 
 TEST_F(FeaturedItemTest, SetChangesThePictureAndTextsInPlace) {
     CFeaturedItem* item =
-        CFeaturedItem::Create({}, pack_.CreateSprite("app0.png"), "First", "first info");
+        CFeaturedItem::Create({}, pack_.CreateSprite("Kitchen_Shelf.png"), "First", "first info");
     ASSERT_NE(item, nullptr);
     engine::Sprite* icon = item->GetIcon();
     const size_t children = item->GetChildrenCount();
-    engine::Sprite* other = pack_.CreateSprite("app1.png");
+    engine::Sprite* other = pack_.CreateSprite("Starry_Night.png");
     item->Set(other, "Second", "second\\ninfo");
     EXPECT_EQ(item->GetIcon(), icon);
     EXPECT_EQ(icon->GetTextureRect(), other->GetTextureRect());
@@ -99,7 +99,7 @@ TEST_F(FeaturedItemTest, WithoutAnIconShowsTheTextsAndTakesTheFirstIconLater) {
     CFeaturedItem* item = CFeaturedItem::Create({}, nullptr, "Name", "Info");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetIcon(), nullptr);
-    item->Set(pack_.CreateSprite("app1.png"), "Name", "Info");
+    item->Set(pack_.CreateSprite("Starry_Night.png"), "Name", "Info");
     ASSERT_NE(item->GetIcon(), nullptr);
     EXPECT_EQ(item->GetIcon()->GetPosition(), engine::Vec2(112, 142));
 }

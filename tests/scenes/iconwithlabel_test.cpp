@@ -15,7 +15,7 @@ protected:
         SceneFixture::SetUp();
         ASSERT_TRUE(
             archive_.Load(engine::FileUtils::Instance().FullPathForFilename("startitems.pkg")));
-        ASSERT_TRUE(pack_.Add(&archive_, "app0.png"));
+        ASSERT_TRUE(pack_.Add(&archive_, "Kitchen_Shelf.png"));
     }
 
     CFilePackage archive_;
@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(IconWithLabelTest, SpansTheIconWithTheCaptionUnderneath) {
-    CIconWithLabel* item = CIconWithLabel::Create(&pack_, "app0.png", "Tom\\255 Jerry", "org.x");
+    CIconWithLabel* item = CIconWithLabel::Create(&pack_, "Kitchen_Shelf.png", "Tom\\255 Jerry", "org.x");
     ASSERT_TRUE(item->IsOk());
     EXPECT_EQ(item->GetData(), "org.x");
     EXPECT_EQ(item->GetRect(), engine::Rect(0, 0, 128, 128));
@@ -38,7 +38,7 @@ TEST_F(IconWithLabelTest, SpansTheIconWithTheCaptionUnderneath) {
 
 TEST_F(IconWithLabelTest, ALongCaptionIsShrunkToItsPlaceOnTheStrip) {
     for (const char* name : {"Ready\\255 Set\\255 Bake!", "Tiny"}) {
-        CIconWithLabel* item = CIconWithLabel::Create(&pack_, "app0.png", name, "a");
+        CIconWithLabel* item = CIconWithLabel::Create(&pack_, "Kitchen_Shelf.png", name, "a");
         const auto* caption = dynamic_cast<const engine::Label*>(item->GetChildren()[1].Get());
         ASSERT_NE(caption, nullptr);
         const float shown = caption->GetContentSize().width * caption->GetScaleX();
@@ -53,7 +53,7 @@ TEST_F(IconWithLabelTest, ALongCaptionIsShrunkToItsPlaceOnTheStrip) {
 }
 
 TEST_F(IconWithLabelTest, TellsPointsOnTheIconFromPointsBesideIt) {
-    CIconWithLabel* item = CIconWithLabel::Create(&pack_, "app0.png", "A", "a");
+    CIconWithLabel* item = CIconWithLabel::Create(&pack_, "Kitchen_Shelf.png", "A", "a");
     for (engine::Vec2 in : {engine::Vec2(0, 0), engine::Vec2(64, 64), engine::Vec2(128, 128)}) {
         EXPECT_TRUE(item->IsIn(in)) << in.x << "," << in.y;
     }
