@@ -6,9 +6,13 @@
 #include <cstdio>
 
 #include "app/command.h"
+#include "content/framemgr.h"
 #include "duo_config.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "ui/noticebox.h"
 
 namespace host {
 
@@ -71,9 +75,9 @@ void AlertHandler::Note(const std::string& what) {
     WriteLine("  -> " + EscapeForLog(what));
 }
 
-void AlertHandler::Show(const std::string& title, const std::string& text) {
-    if (!headless_) {
-        pending_.push_back({title, text});
+void AlertHandler::Show(const std::string& title, const std::string& text, bool inGame) {
+    if (!headless_ || inGame) {
+        pending_.push_back({title, text, inGame});
     }
 }
 
@@ -120,7 +124,7 @@ void AlertHandler::OnCommand(const std::string& text) {
         if (headless_) {
             Note(board);
         }
-        Show(kLeaderboardTitle, board);
+        Show(kLeaderboardTitle, board, true);
     } else if (name == "cancel_download") {
         if (actions_.cancelDownload) {
             actions_.cancelDownload(argument);
@@ -133,10 +137,22 @@ void AlertHandler::OnCommand(const std::string& text) {
     }
 }
 
+bool AlertHandler::ShowInGame(const Pending& alert) {
+    engine::Scene* scene = engine::Director::Instance().GetRunningScene();
+    if (scene == nullptr) {
+        return false;
+    }
+    CFrameMgr::Instance();  // the box's frames are on the main sheet
+    return CNoticeBox::CreateInstance(scene, alert.title, alert.text) != nullptr;
+}
+
 void AlertHandler::ShowPending(SDL_Window* parent) {
     std::vector<Pending> showing;
     showing.swap(pending_);
     for (const Pending& alert : showing) {
+        if (alert.inGame && ShowInGame(alert)) {
+            continue;
+        }
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, alert.title.c_str(),
                                      alert.text.c_str(), parent) != 0) {
             // The text must not be lost with the box: the player can still read it here.

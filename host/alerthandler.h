@@ -13,7 +13,8 @@
 //                         when headless
 //
 // The game expects the alert call to return at once, so message boxes are queued and shown
-// by the frame loop between frames (ShowPending). Owned by the desktop shell.
+// by the frame loop between frames (ShowPending). The leaderboard is the game's own box over
+// the running scene, so it looks like the game and never blocks the frame loop. Owned by the desktop shell.
 #pragma once
 
 #include <functional>
@@ -66,6 +67,7 @@ public:
     struct Pending {
         std::string title;
         std::string text;
+        bool inGame = false;  // a box of the game's own kit over the scene, also headless
     };
     const std::vector<Pending>& PendingBoxes() const { return pending_; }
 
@@ -73,7 +75,9 @@ private:
     void WriteLine(const std::string& line);
     void OnCommand(const std::string& text);
     void Note(const std::string& what);
-    void Show(const std::string& title, const std::string& text);
+    void Show(const std::string& title, const std::string& text, bool inGame = false);
+    // False when there is no scene to show it over.
+    static bool ShowInGame(const Pending& alert);
 
     bool headless_;
     ShellActions actions_;

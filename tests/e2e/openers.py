@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The game in a window opens pages twenty times through a stub opener on PATH, and is
-never left with a defunct child: each opener runs detached (not as the game's child), and
-no child of the game is a zombie while it runs. Run under a virtual display:
+"""The game in a window opens pages twenty times through a stub opener on PATH and shows the
+leaderboard ten times, and is never left with a defunct child: each opener runs detached
+(not as the game's child), and no child of the game is a zombie while it runs. Run under a virtual display:
     xvfb-run -a openers.py DUOSCOPE SCRIPT WORK_DIR"""
 import os
 import shutil
@@ -45,11 +45,16 @@ def main():
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     deadline = time.monotonic() + 60
     lines = []
-    while len(lines) < OPENED and proc.poll() is None and time.monotonic() < deadline:
+    log = os.path.join(work, "storage", "host-commands.log")
+    boards = 0
+    while (len(lines) < OPENED or boards < 10) and proc.poll() is None and time.monotonic() < deadline:
         time.sleep(0.05)  # polls the stub's record; the game's pace is its own
         if os.path.exists(calls):
             with open(calls) as f:
                 lines = f.read().splitlines()
+        if os.path.exists(log):
+            with open(log) as f:
+                boards = f.read().count("@cmd@ show_leaderboard")
     zombies = [c for c in children_of(proc.pid) if c[1] == "Z"] if proc.poll() is None else None
     err = proc.communicate(timeout=120)[1]
     problems = []
@@ -64,6 +69,8 @@ def main():
     parents = {line.split()[0] for line in lines}
     if str(proc.pid) in parents:
         problems.append("an opener ran as the game's own child")
+    if boards != 10:
+        problems.append(f"the leaderboard was shown {boards} times, not 10")
     if sum("faq.php?" in line for line in lines) != 10:
         problems.append(f"the FAQ was not opened ten times: {lines}")
     for p in problems:

@@ -1,4 +1,5 @@
 #include "ui/messagebox.h"
+#include "ui/noticebox.h"
 
 #include <gtest/gtest.h>
 
@@ -320,3 +321,36 @@ TEST_F(MessageBoxTest, AScaledBoxSwallowsTouchesBesideItsDrawnButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The label's box as drawn, in the notice box's background coordinates.
+float DrawnHeight(const engine::Label* label) {
+    return label->GetContentSize().height * label->GetScaleY();
+}
+
+}  // namespace
+
+TEST_F(MessageBoxTest, ANoticeShowsItsTitleAndTextAndShrinksALongTextIntoTheBox) {
+    std::string ten = "Intro";
+    for (int i = 1; i <= 10; ++i) {
+        ten += "\n" + std::to_string(i) + ".  100 XP   2023-11-14 19:26";
+    }
+    for (const std::string& text : {std::string("One line"), ten + "\n" + ten}) {
+        CNoticeBox* box = CNoticeBox::CreateInstance(scene_, "Total experience", text);
+        Step();
+        ASSERT_NE(box->GetTitleLabel(), nullptr);
+        ASSERT_NE(box->GetTextLabel(), nullptr);
+        EXPECT_EQ(box->GetTitleLabel()->GetString(), "Total experience");
+        EXPECT_EQ(box->GetTextLabel()->GetString(), text);
+        const float height = box->GetRect().size.height;
+        // The text stays between the title and the button row, whatever its length (the box's
+        // children are placed from its centre).
+        const engine::Label* label = box->GetTextLabel();
+        const float middle = label->GetPositionY() + height / 2.0f;
+        EXPECT_GE(middle - DrawnHeight(label) / 2.0f, 120.0f) << text;
+        EXPECT_LE(middle + DrawnHeight(label) / 2.0f, height - 60.0f) << text;
+        EXPECT_LE(label->GetContentSize().width * label->GetScaleX(), box->GetRect().size.width);
+        EXPECT_EQ(label->GetScaleX() == 1.0f, text == "One line");
+    }
+}
