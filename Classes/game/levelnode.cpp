@@ -27,6 +27,33 @@ void CLevelNode::SetRecord(int seconds) {
     recordLabel_->SetVisible(seconds > 0);
 }
 
+void CLevelNode::SetThumbnail(engine::Sprite* thumbnail) {
+    if (thumbnail_ == thumbnail) {
+        return;
+    }
+    if (thumbnail_ != nullptr) {
+        thumbnail_->RemoveFromParent();
+        thumbnail_ = nullptr;
+    }
+    if (thumbnail == nullptr) {
+        return;
+    }
+    const engine::Size size = GetRect().size;
+    const engine::Size pixels = thumbnail->GetTextureRect().size;
+    if (pixels.width > 0.0f && pixels.height > 0.0f) {
+        thumbnail->SetScaleX(kThumbnailSide / pixels.width);
+        thumbnail->SetScaleY(kThumbnailSide / pixels.height);
+    }
+    thumbnail->SetColor(engine::Color3B{kThumbnailShade, kThumbnailShade, kThumbnailShade});
+    // Over the button's image, under its number (the number is raised above it).
+    AddChild(thumbnail, kThumbnailZ);
+    thumbnail->SetPosition(size.width / 2.0f, size.height / 2.0f + kThumbnailRaise);
+    if (engine::Node* caption = GetNode()) {
+        ReorderChild(caption, kCaptionZ);
+    }
+    thumbnail_ = thumbnail;
+}
+
 std::string CLevelNode::RecordText(int seconds) {
     const int shown = seconds > 0 ? seconds : 0;
     char text[32];

@@ -11,6 +11,7 @@
 #include "content/gdata.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "game/levelthumbnails.h"
 #include "game/playscene.h"
 #include "game/puzzledata.h"
 #include "game/reviewdialog.h"
@@ -200,6 +201,27 @@ void CLevelScene::ShowPage(int page) {
         if (!playable) {
             node->SetRecord(0);
         }
+    }
+    ShowThumbnails(first, end, unlocked);
+}
+
+void CLevelScene::ShowThumbnails(int first, int end, int unlocked) {
+    std::vector<int> levels;
+    for (int level = first + 1; level <= end; ++level) {
+        if (IsPlayable(level, unlocked)) {
+            levels.push_back(level);
+        }
+    }
+    CLevelThumbnails& thumbnails = CLevelThumbnails::Instance();
+    thumbnails.Prepare(package_, levels);
+    for (int k = 0; k < kPerPage; ++k) {
+        CLevelNode* node = levelNodes_[static_cast<size_t>(k)];
+        if (node == nullptr) {
+            continue;
+        }
+        const int level = first + k + 1;
+        const bool shows = level <= end && IsPlayable(level, unlocked);
+        node->SetThumbnail(shows ? thumbnails.CreateSprite(package_, level) : nullptr);
     }
 }
 

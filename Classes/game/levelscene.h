@@ -8,6 +8,9 @@
 // Entering the scene asks a player with more than 1000 XP and an hour of play to rate the
 // game, once in the life of a save; "Rate" opens this game's page in the store.
 //
+// Every playable level shows a thumbnail of its picture on its button (CLevelThumbnails);
+// locked ones show only their number.
+//
 // Only levels the package's level file describes can be played: a package whose count runs
 // past its loaded levels shows the missing ones disabled.
 //
@@ -80,6 +83,8 @@ private:
     void AddHeader();
     static bool& PromptAllowed();
     void PromptForReview();
+    // The pictures of the playable levels first + 1 .. end on their buttons; the others none.
+    void ShowThumbnails(int first, int end, int unlocked);
     // Whether the level (from 1) can be started: unlocked and described by the level file.
     bool IsPlayable(int level, int unlocked) const;
 

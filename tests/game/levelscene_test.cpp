@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,11 +14,13 @@
 #include "content/gdata.h"
 #include "engine/KeyCode.h"
 #include "engine/Label.h"
+#include "game/levelthumbnails.h"
 #include "game/puzzledata.h"
 #include "game/reviewdialog.h"
 #include "storage/storagedata.h"
 #include "support/input_helpers.h"
 #include "support/scene_fixture.h"
+#include "support/ui_art.h"
 
 namespace {
 
@@ -334,6 +338,109 @@ TEST_F(LevelSceneTest, CancelOnlyClosesTheRateDialog) {
     EXPECT_EQ(FindReview(scene), nullptr);
     EXPECT_TRUE(alerts_.Texts(command::kCommandTitle).empty());
     EXPECT_TRUE(ends_.codes.empty());
+}
+
+// The thumbnails: a package among the resources whose level k's picture is all one colour
+// of its own, so what a button shows tells which picture it is.
+class LevelThumbnailTest : public LevelSceneTest {
+protected:
+    void SetUp() override {
+        LevelSceneTest::SetUp();
+        CLevelThumbnails::Instance().Clear();
+    }
+    void TearDown() override {
+        CLevelThumbnails::Instance().Clear();
+        LevelSceneTest::TearDown();
+    }
+    static engine::Color3B ColourOf(int level) {
+        return {static_cast<uint8_t>(20 * level), 200, static_cast<uint8_t>(250 - 20 * level)};
+    }
+    // A built-in package of count levels with pictures for levels 1..pictures.
+    void UsePicturedPackage(int count, int pictures, int version = 1) {
+        PackageInfo package;
+        package.name = "Thumb_Pack";
+        package.count = count;
+        package.version = version;
+        package.levels.resize(static_cast<size_t>(count));
+        std::filesystem::create_directories(files_.Resources() + package.name);
+        std::filesystem::create_directories(package.GetSaveDirName());
+        for (int level = 1; level <= pictures; ++level) {
+            duo_test::WriteSealedOpaquePicture(files_, package.GetFileName(level) + ".cpt", 50, 50,
+                                               ColourOf(level));
+        }
+        CGData::Instance().SetPackage(package);
+        record_ = package.GetRecordFile();
+    }
+    static std::set<int> WithThumbnail(const CLevelScene& scene) {
+        std::set<int> shown;
+        for (int k = 0; k < CLevelScene::kPerPage; ++k) {
+            const CLevelNode* node = scene.GetLevelNode(k);
+            if (node != nullptr && node->IsVisible() && node->GetThumbnail() != nullptr) {
+                shown.insert(CLevelScene::kPerPage * scene.GetPage() + k + 1);
+            }
+        }
+        return shown;
+    }
+    // The thumbnail's colour on screen, beside the level's number, undone from its shade.
+    engine::Color3B OnScreen(const CLevelNode* node) {
+        const engine::Color4B p = PixelAt(node->GetPosition() + engine::Vec2(-30, 25));
+        const auto undo = [](uint8_t c) {
+            return static_cast<uint8_t>(std::min(255, (c * 255 + 74) / CLevelNode::kThumbnailShade));
+        };
+        return {undo(p.r), undo(p.g), undo(p.b)};
+    }
+    static bool Near(engine::Color3B a, engine::Color3B b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    }
+};
+
+TEST_F(LevelThumbnailTest, EveryPlayableLevelShowsItsOwnPictureAndLockedOnesNone) {
+    UsePicturedPackage(20, 6);
+    Complete({1, 2, 3});
+    CLevelScene* scene = Show<CLevelScene>();
+    Step();
+    EXPECT_EQ(WithThumbnail(*scene), Set(1, 4));
+    for (int level = 1; level <= 4; ++level) {
+        const CLevelNode* node = scene->GetLevelNode(level - 1);
+        EXPECT_TRUE(Near(OnScreen(node), ColourOf(level)))
+            << level << ": " << int(OnScreen(node).r) << "," << int(OnScreen(node).g) << ","
+            << int(OnScreen(node).b);
+        // The number stays on top of the picture.
+        EXPECT_GT(node->GetNode()->GetLocalZOrder(), node->GetThumbnail()->GetLocalZOrder());
+    }
+    EXPECT_EQ(CLevelThumbnails::Instance().GetDecodeCount(), 4u);
+    EXPECT_EQ(CLevelThumbnails::Instance().GetTextureCount(), 1u);
+}
+
+TEST_F(LevelThumbnailTest, ALevelWithoutAPictureShowsNoneAndIsNotReadAgain) {
+    UsePicturedPackage(20, 2);
+    Complete(Range(1, 5));
+    Show<CLevelScene>();
+    CLevelScene* scene = Show<CLevelScene>();
+    EXPECT_EQ(WithThumbnail(*scene), Set(1, 2));
+    EXPECT_EQ(CLevelThumbnails::Instance().GetDecodeCount(), 6u);
+}
+
+TEST_F(LevelThumbnailTest, ARevisitDecodesNothingAndANewVersionStartsAfresh) {
+    UsePicturedPackage(40, 40);
+    Complete(Range(1, 40));
+    CLevelScene* first = Show<CLevelScene>();
+    EXPECT_EQ(WithThumbnail(*first), Set(1, 32));
+    first->OnNext(nullptr);
+    EXPECT_EQ(WithThumbnail(*first), Set(33, 40));
+    EXPECT_EQ(CLevelThumbnails::Instance().GetDecodeCount(), 40u);
+
+    CLevelScene* again = Show<CLevelScene>();
+    Step();
+    EXPECT_EQ(WithThumbnail(*again), Set(1, 32));
+    EXPECT_TRUE(Near(OnScreen(again->GetLevelNode(6)), ColourOf(7)));
+    EXPECT_EQ(CLevelThumbnails::Instance().GetDecodeCount(), 40u);
+
+    // The same package installed again: its pictures may have changed.
+    UsePicturedPackage(40, 40, 2);
+    Complete(Range(1, 40));
+    Show<CLevelScene>();
+    EXPECT_EQ(CLevelThumbnails::Instance().GetDecodeCount(), 72u);
 }
 
 }  // namespace
