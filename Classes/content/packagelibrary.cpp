@@ -1,5 +1,7 @@
 #include "content/packagelibrary.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "app/enviroment.h"
@@ -235,4 +237,57 @@ bool CPackageLibrary::Delete(const PackageInfo& entry) {
     installed_.Del(entry);
     Save();
     return true;
+}
+
+bool CPackageLibrary::IsInstallableName(const std::string& name, std::string& why) {
+    if (!PackageInfo::IsSafeName(name)) {
+        why =
+            "a package name must not be empty, '.' or '..', nor hold '/', '\\', '?', '&', "
+            "'#', '%', '=' or control characters";
+        return false;
+    }
+    if (name.find(',') != std::string::npos) {
+        why = "a package name must not hold ','";
+        return false;
+    }
+    if (name.front() == '@') {
+        why = "a package name must not start with '@'";
+        return false;
+    }
+    // The game keeps the player's progress on its own packages in folders of their names.
+    if (IsBuiltInName(name)) {
+        why = "'" + name + "' is the name of a package built into the game";
+        return false;
+    }
+    if (IsGameFolder(name)) {
+        why = "'" + name + "' is the name of one of the game's own folders";
+        return false;
+    }
+    return true;
+}
+
+std::string CPackageLibrary::NameForFolder(const std::string& folderName) {
+    static constexpr std::string_view kReplaced = "/\\?&#%=, \t";
+    std::string name;
+    for (const char c : folderName) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool bad = b < 0x20 || b == 0x7F || kReplaced.find(c) != std::string_view::npos;
+        name += bad ? '_' : c;
+    }
+    const size_t start = name.find_first_not_of("@.");
+    name = start == std::string::npos ? std::string() : name.substr(start);
+    static constexpr std::string_view kSuffix = "_Photos";
+    const size_t longest = PackageInfo::kMaxNameBytes - kSuffix.size();
+    if (name.size() > longest) {
+        size_t cut = longest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;  // not inside a character
+        }
+        name.resize(cut);
+    }
+    std::string why;
+    if (name.empty() || std::all_of(name.begin(), name.end(), [](char c) { return c == '_'; })) {
+        return "My_Photos";
+    }
+    return IsInstallableName(name, why) ? name : name + std::string(kSuffix);
 }

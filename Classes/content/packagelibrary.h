@@ -66,6 +66,16 @@ public:
     // package's (from builtIn, as BuiltInNames gives them).
     static bool IsDownloadableName(const std::string& name, const std::set<std::string>& builtIn);
     static bool IsDownloadableName(const std::string& name);
+    // Whether a package of the player's own photographs may take that name: a name the game
+    // accepts from a list, one its installed list can carry (no ","), not one of the
+    // board's own entries (no leading "@"), nor a built-in package's or a game folder's.
+    // False with the reason otherwise.
+    static bool IsInstallableName(const std::string& name, std::string& why);
+    // The package name for a folder of photographs, from the folder's own name: blanks and
+    // every byte such a name may not hold become "_", leading "@" and "." go, it is cut to
+    // the longest name a list takes (never inside a UTF-8 character), and a name left empty
+    // or taken by the game becomes "My_Photos" or gets "_Photos" added. Always installable.
+    static std::string NameForFolder(const std::string& folderName);
     // The game's own folders in its storage folder, never a package's.
     static bool IsGameFolder(const std::string& name);
     // For a list of downloaded packages (the downloaded catalogue, the saved installed

@@ -214,4 +214,30 @@ TEST_F(PackageLibraryTest, DeletingRemovesThePackagesOwnFolderAndNothingThroughA
     EXPECT_EQ(installed_.Find("Linked"), nullptr);
 }
 
+TEST_F(PackageLibraryTest, AFolderNameBecomesAnInstallablePackageName) {
+    const struct {
+        std::string folder;
+        std::string name;
+    } cases[] = {
+        {"Holiday 2026", "Holiday_2026"},
+        {"a,b?c&d#e%f=g\\h\tI", "a_b_c_d_e_f_g_h_I"},
+        {"@.hidden", "hidden"},
+        {"..", "My_Photos"},
+        {"", "My_Photos"},
+        {"???", "My_Photos"},
+        {"Sunny_Garden", "Sunny_Garden_Photos"},
+        {"Info", "Info_Photos"},
+        {std::string(70, 'x'), std::string(57, 'x')},
+        // Cut before a two-byte character that would straddle the limit.
+        {std::string(56, 'x') + "\xC3\xA9\xC3\xA9", std::string(56, 'x')},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = CPackageLibrary::NameForFolder(c.folder);
+        EXPECT_EQ(name, c.name) << c.folder;
+        std::string why;
+        EXPECT_TRUE(CPackageLibrary::IsInstallableName(name, why)) << name << ": " << why;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "content/packagedata.h"
@@ -43,7 +45,15 @@ TEST_F(PhotoPackTest, InstallsTheGoodPhotosAndNamesTheOthers) {
 
     tool::PhotoPackReport report;
     std::string error;
-    ASSERT_TRUE(tool::MakePhotoPack(Photos(), "My_Photos", Storage(), 2, report, error)) << error;
+    std::vector<std::pair<size_t, size_t>> heard;
+    ASSERT_TRUE(tool::MakePhotoPack(Photos(), "My_Photos", Storage(), 2, report, error,
+                                    [&](size_t done, size_t total) {
+                                        heard.emplace_back(done, total);
+                                    }))
+        << error;
+    // Once per photograph, the skipped ones too, counting up to all of them.
+    const std::vector<std::pair<size_t, size_t>> expected = {{1, 4}, {2, 4}, {3, 4}, {4, 4}};
+    EXPECT_EQ(heard, expected);
     EXPECT_EQ(report.levels, 2);
     ASSERT_EQ(report.skipped.size(), 2u);
     EXPECT_EQ(report.skipped[0].rfind("c-fog.png: ", 0), 0u) << report.skipped[0];

@@ -23,7 +23,8 @@ int Run(const std::vector<std::string>& argv) {
             "in the game's storage folder (--storage, default $XDG_DATA_HOME/duoscope or\n"
             "~/.local/share/duoscope), where the package board finds it at its next start.\n"
             "A photograph that gives fewer than 15 good differences, or a file that is no\n"
-            "picture, is skipped and named. Levels are made on --jobs threads (default 2).\n",
+            "picture, is skipped and named. Levels are made on --jobs threads (default 2).\n"
+            "After each photograph a line 'photo-pack: progress DONE/TOTAL' is printed.\n",
             kUsage);
         return 0;
     }
@@ -41,7 +42,12 @@ int Run(const std::vector<std::string>& argv) {
     tool::PhotoPackReport report;
     std::string error;
     const bool ok = tool::MakePhotoPack(args.Positional()[0], args.Get("name"),
-                                        tool::GameFolder(storage), int(jobs), report, error);
+                                        tool::GameFolder(storage), int(jobs), report, error,
+                                        [](size_t done, size_t total) {
+                                            std::printf("photo-pack: progress %zu/%zu\n", done,
+                                                        total);
+                                            std::fflush(stdout);
+                                        });
     for (const std::string& line : report.skipped) {
         std::fprintf(stderr, "duo-content: photo-pack: skipped %s\n", line.c_str());
     }

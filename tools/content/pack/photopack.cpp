@@ -66,35 +66,12 @@ std::string GameFolder(const std::string& storage) {
 }
 
 bool IsInstallableName(const std::string& name, std::string& why) {
-    if (!PackageInfo::IsSafeName(name)) {
-        why =
-            "a package name must not be empty, '.' or '..', nor hold '/', '\\', '?', '&', "
-            "'#', '%', '=' or control characters";
-        return false;
-    }
-    if (name.find(',') != std::string::npos) {
-        why = "a package name must not hold ','";
-        return false;
-    }
-    if (name.front() == '@') {
-        why = "a package name must not start with '@'";
-        return false;
-    }
-    // The game keeps the player's progress on its own packages in folders of their names.
-    if (CPackageLibrary::IsBuiltInName(name)) {
-        why = "'" + name + "' is the name of a package built into the game";
-        return false;
-    }
-    if (CPackageLibrary::IsGameFolder(name)) {
-        why = "'" + name + "' is the name of one of the game's own folders";
-        return false;
-    }
-    return true;
+    return CPackageLibrary::IsInstallableName(name, why);
 }
 
 bool MakePhotoPack(const std::string& folder, const std::string& name,
                    const std::string& gameFolder, int jobs, PhotoPackReport& report,
-                   std::string& error) {
+                   std::string& error, const PhotoPackProgress& onProgress) {
     const std::string& storage = gameFolder;
     report = PhotoPackReport{};
     if (!IsInstallableName(name, error)) {
@@ -120,17 +97,27 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
     // The levels, on worker threads; a photograph's level depends on it alone.
     std::vector<Made> made(files.size());
     std::atomic<size_t> next{0};
+    size_t done = 0;
+    std::mutex progress;
+    const auto tell = [&] {
+        if (onProgress) {
+            const std::lock_guard<std::mutex> lock(progress);
+            onProgress(++done, files.size());
+        }
+    };
     auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++) {
             Made& m = made[i];
             Pixmap photo;
             if (!LoadPicture(files[i].string(), 3, photo)) {
                 m.why = "not a JPEG or PNG picture that can be read";
+                tell();
                 continue;
             }
             const Pixmap square = FitCrop(photo, level::kPictureSize, level::kPictureSize);
             if (square.Empty()) {
                 m.why = "too small or too large to use";
+                tell();
                 continue;
             }
             std::string why;
@@ -140,6 +127,7 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
             if (!m.ok) {
                 m.why = "fewer than 15 good differences (" + why + ")";
             }
+            tell();
         }
     };
     std::vector<std::thread> threads;

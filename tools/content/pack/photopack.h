@@ -4,6 +4,7 @@
 // the next time it is built.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,11 @@ bool IsInstallableName(const std::string& name, std::string& why);
 // photographs beyond those are reported. False (error set, nothing installed) for a bad
 // name, an unreadable folder, no photograph that gives a level, or a failed write.
 // `gameFolder` is the game's own folder (GameFolder of the storage folder).
+// onProgress, when given, hears after each photograph how many of them are done and how
+// many there are, one call at a time.
+using PhotoPackProgress = std::function<void(size_t done, size_t total)>;
 bool MakePhotoPack(const std::string& folder, const std::string& name,
                    const std::string& gameFolder, int jobs, PhotoPackReport& report,
-                   std::string& error);
+                   std::string& error, const PhotoPackProgress& onProgress = {});
 
 }  // namespace tool
