@@ -44,7 +44,7 @@ std::vector<std::string> CLevelScene::GetPicturesToKeep() const {
 }
 
 CLevelScene::CLevelScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, true, false, true),
+    : CBaseScene(callback, kBackground, {.hasClose = true, .aspectFix = true}),
       package_(CGData::Instance().GetPackage()) {
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kCloseAt);

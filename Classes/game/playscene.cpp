@@ -71,7 +71,7 @@ engine::Sprite* MarkSprite(const std::vector<engine::SpriteFrame*>& frames) {
 }  // namespace
 
 CPlayScene::CPlayScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, true, true, false),
+    : CBaseScene(callback, kBackground, {.hasClose = true, .touchEnabled = true}),
       level_(CGData::Instance().GetLevel()),
       package_(CGData::Instance().GetPackage()) {
     CFrameMgr::Instance();  // the marks, stars, clock and tools come from the main sheet

@@ -29,7 +29,7 @@ void Toggle(CSwitchMenuItem* item) {
 }  // namespace
 
 CMainScene::CMainScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, false, false, true) {
+    : CBaseScene(callback, kBackground, {.aspectFix = true}) {
     CFrameMgr::Instance();  // the buttons are made from the main sheet's frames
     AddMenuItem(
         "btn1", "Play", [this](engine::Ref* sender) { OnPlay(sender); }, kPlayAt);

@@ -26,7 +26,7 @@ CPackageScene::CPackageScene(CSceneCallBack* callback)
     : CPackageScene(callback, CLocalPackageData::Instance()) {}
 
 CPackageScene::CPackageScene(CSceneCallBack* callback, CPackageData& installed)
-    : CBaseScene(callback, kBackground, true, true, false),
+    : CBaseScene(callback, kBackground, {.hasClose = true, .touchEnabled = true}),
       packages_(std::make_unique<CImagePackages>(kThumbTexture, kThumbTexture, false)) {
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kCloseAt);

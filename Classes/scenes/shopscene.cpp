@@ -48,7 +48,7 @@ bool HasPicture(const PackageInfo& entry) {
 }  // namespace
 
 CShopScene::CShopScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, true, true, false) {
+    : CBaseScene(callback, kBackground, {.hasClose = true, .touchEnabled = true}) {
     CFrameMgr::Instance();
     if (CMenuItemFrame* close = GetCloseItem()) {
         close->SetPosition(kClosePosition);

@@ -51,7 +51,7 @@ FeatredItemInfo InfoOf(const CRecord& record) {
 }  // namespace
 
 CStartScene::CStartScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, false, true, false), iconsPack_(MakeIconsPack()) {
+    : CBaseScene(callback, kBackground, {.touchEnabled = true}), iconsPack_(MakeIconsPack()) {
     engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile(kSheet, kSheetTexture);
     BuildWindow();
     CStartItem* startItem = CStartItem::Create([this](engine::Ref* sender) { OnStart(sender); });

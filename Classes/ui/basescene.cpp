@@ -22,15 +22,15 @@ engine::EventDispatcher& Dispatcher() {
 
 }  // namespace
 
-CBaseScene::CBaseScene(CSceneCallBack* callback, const std::string& background, bool hasClose,
-                       bool touchEnabled, bool aspectFix)
-    : callback_(callback), touchEnabled_(touchEnabled) {
+CBaseScene::CBaseScene(CSceneCallBack* callback, const std::string& background,
+                       const Options& options)
+    : callback_(callback), touchEnabled_(options.touchEnabled) {
     background_ = AddSprite(background, kCentre, nullptr, 0);
     menu_ = engine::Menu::Create();
     AddChild(menu_.Get(), kMenuZOrder);
     menu_->SetPosition(0, 0);
-    aspectFix_ = aspectFix;
-    if (hasClose) {
+    aspectFix_ = options.aspectFix;
+    if (options.hasClose) {
         CFrameMgr::Instance();  // the close button is made from the main sheet's frames
         closeItem_ = AddMenuItem(
             "exit", [this](engine::Ref* sender) { CloseClick(sender); }, kClosePosition);

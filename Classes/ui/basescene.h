@@ -25,11 +25,20 @@ class CBaseScene : public engine::Scene {
 public:
     using Callback = engine::MenuItem::Callback;
 
+    // What a scene is built with besides its background; each is off unless named.
+    struct Options {
+        // The close button at the top-right corner ("exit"), leading to OnClose.
+        bool hasClose = false;
+        // The scene's own touch handlers get the touches no button takes.
+        bool touchEnabled = false;
+        // Nodes added to the scene, its background or its menu after construction (the
+        // close button among them) get the screen-shape correction.
+        bool aspectFix = false;
+    };
+
     // background: a picture file name (read sealed, with ".cpt") or a frame base name; it is
-    // centred and not aspect-corrected. The aspect fix applies to the nodes added after
-    // construction (and to the close button).
-    CBaseScene(CSceneCallBack* callback, const std::string& background, bool hasClose,
-               bool touchEnabled, bool aspectFix);
+    // centred and not aspect-corrected.
+    CBaseScene(CSceneCallBack* callback, const std::string& background, const Options& options);
 
     // What the close button and the back key do; every scene decides.
     virtual void OnClose() = 0;

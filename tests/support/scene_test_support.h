@@ -39,7 +39,8 @@ public:
     static constexpr SceneCode kCloseCode = SceneCode{9};
 
     CountingScene(CSceneCallBack* callback, bool aspectFix = false, bool touchEnabled = true)
-        : CBaseScene(callback, "bg1.jpg", true, touchEnabled, aspectFix) {}
+        : CBaseScene(callback, "bg1.jpg",
+                     {.hasClose = true, .touchEnabled = touchEnabled, .aspectFix = aspectFix}) {}
 
     void OnClose() override {
         ++closes;

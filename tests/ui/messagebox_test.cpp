@@ -54,7 +54,7 @@ public:
 // A scene under the box that counts what reaches it, with a button of its own under the box.
 class UnderScene : public CBaseScene {
 public:
-    UnderScene() : CBaseScene(nullptr, "", false, true, false) {
+    UnderScene() : CBaseScene(nullptr, "", {.touchEnabled = true}) {
         button = AddMenuItem("scenebtn", [this](engine::Ref*) { ++buttonTaps; }, {640, 550});
     }
     void OnClose() override { ++closes; }
