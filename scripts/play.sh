@@ -13,7 +13,10 @@
 # network rather than ending within a frame on loopback; DUO_PLAY_THROTTLE=0 sends at full
 # speed.
 #
-# DUO_PLAY_PORT=N serves the catalogue on port N instead and points the game at it.
+# DUO_PLAY_PORT=N serves the catalogue on port N instead and points the game at it; 0 takes
+# whichever port is free. DUO_PLAY_OUT=DIR puts the two logs and the demo's screenshots and
+# storage in DIR rather than in the build tree, so that runs side by side (the tests) never
+# read each other's files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
@@ -36,8 +39,11 @@ if ((throttle > 0)); then
   throttle_args=(--throttle "$throttle")
   speed="at $throttle bytes a second (DUO_PLAY_THROTTLE)"
 fi
+out=${DUO_PLAY_OUT:-$build}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 server_pid=""
-server_log="$build/catalogue-server.log"
+server_log="$out/catalogue-server.log"
 
 stop_server() {
   if [[ -n "$server_pid" ]]; then
@@ -49,46 +55,55 @@ stop_server() {
 trap stop_server EXIT
 trap 'exit 130' INT TERM
 
-# Serves the catalogue on 127.0.0.1:$1 with the game's folder $2; says so either way.
+# Serves the catalogue on 127.0.0.1:$port (0: a free one, which $port becomes) with the
+# game's folder $1; says so either way.
 start_server() {
-  local port=$1 app_dir=$2
-  # Emptied here, not only by the redirection below: that happens in the child, and the
-  # wait for "serving" must not find the line an earlier run left.
+  local app_dir=$1
+  # Emptied before the server starts: the shell goes on while the server's own redirection
+  # is still to happen, and an earlier run's "serving" must not pass for this one's.
   : >"$server_log"
   "$server" --root "$build/catalogue" --host 127.0.0.1 --port "$port" --app-dir "$app_dir" \
     "${throttle_args[@]}" >"$server_log" 2>&1 &
   server_pid=$!
-  for _ in $(seq 200); do
-    grep -q "serving" "$server_log" && break
-    kill -0 "$server_pid" 2>/dev/null || break
+  # The server either says it is serving or ends (a taken port ends it at once); a server
+  # that does neither within a minute is given up.
+  local polls=0
+  while ! grep -q "serving" "$server_log" && kill -0 "$server_pid" 2>/dev/null &&
+    ((polls++ < 1200)); do
     sleep 0.05
   done
-  if grep -q "serving" "$server_log"; then
+  local serving
+  serving=$(grep -m 1 "serving" "$server_log" || true)
+  if [[ "$serving" =~ http://127\.0\.0\.1:([0-9]+)/ ]]; then
+    port=${BASH_REMATCH[1]}
     echo "play: catalogue server at http://127.0.0.1:$port/, sending $speed (its log: $server_log)"
-  else
-    stop_server
+    return
+  fi
+  stop_server
+  if grep -q "is the port taken" "$server_log"; then
     echo "play: port $port on 127.0.0.1 is taken, so no catalogue server was started;" \
       "the game runs anyway, with the catalogue of whatever answers there"
+  else
+    echo "play: the catalogue server did not start (its log: $server_log); the game runs anyway"
   fi
 }
 
 cache="$build/CMakeCache.txt"
 base=$(sed -n 's/^DUO_SERVER_BASE:[A-Z]*=//p' "$cache" 2>/dev/null || true)
 if [[ "$base" =~ ^http://(127\.0\.0\.1|localhost)(:([0-9]+))?/(.*)$ ]]; then
-  port=${BASH_REMATCH[3]:-80}
+  port=${DUO_PLAY_PORT:-${BASH_REMATCH[3]:-80}}
   app_dir=${BASH_REMATCH[4]%/}
-  if [[ -n "${DUO_PLAY_PORT:-}" ]]; then
-    port=$DUO_PLAY_PORT
+  start_server "$app_dir"
+  if [[ -n "${DUO_PLAY_PORT:-}" && "$port" != 0 ]]; then
     game_args=(--server "http://127.0.0.1:$port/${app_dir:+$app_dir/}"
       --web-root "http://127.0.0.1:$port/")
   fi
-  start_server "$port" "$app_dir"
 else
   echo "play: the build's catalogue server is ${base:-unknown}, not this machine; not starting one"
 fi
 
 # The game's own log goes to a file, so that the last line printed says what happened.
-game_log="$build/play.log"
+game_log="$out/play.log"
 set +e
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   echo "play: starting the game in a window (its log: $game_log)"
@@ -96,8 +111,8 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   code=$?
   done_line="the game ran in a window and ended"
 else
-  shots="$build/demo-screenshots"
-  storage="$build/demo-storage"
+  shots="$out/demo-screenshots"
+  storage="$out/demo-storage"
   rm -rf "$shots" "$storage"
   echo "play: no display found, so a short headless demo runs instead (its log: $game_log)"
   "$bin" "${game_args[@]}" --headless --storage "$storage" \
