@@ -147,9 +147,10 @@ struct Invocation {
 
 TEST(CatalogueServerTest, ItsCommandLine) {
     duo_test::TempDir dir;
-    const int taken = duo_test::FreeLoopbackPort();
-    duo_test::CatalogueServer holder(DUO_CATALOGUE_DIR, dir / "holder.log",
-                                     {"--port", std::to_string(taken)});
+    // The holder takes a free port itself, so no other program can take it first.
+    duo_test::CatalogueServer holder(DUO_CATALOGUE_DIR, dir / "holder.log");
+    ASSERT_TRUE(holder.IsUp());
+    const int taken = holder.Port();
     const Invocation runs[] = {
         {{"--help"}, 0, "--throttle BYTES"},
         {{}, 2, "--root DIR is required"},
@@ -161,7 +162,6 @@ TEST(CatalogueServerTest, ItsCommandLine) {
         {{"--root", dir / "missing"}, 1, "is not a folder"},
         {{"--root", DUO_CATALOGUE_DIR, "--port", std::to_string(taken)}, 1, "(is the port taken?)"},
     };
-    ASSERT_TRUE(holder.IsUp());
     int n = 0;
     for (const Invocation& run : runs) {
         std::vector<std::string> argv = {std::string(DUO_BIN_DIR) + "/duo-catalogue-server"};

@@ -19,13 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits until something answers HTTP on the port (any status will do).
-bool Answers(int port) {
+// Waits until nginx answers HTTP on the port (any status will do) while the child runs. An
+// answer from another server means another program took the port first: nginx cannot bind
+// it and ends.
+bool NginxAnswers(ChildProcess& nginx, int port) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && nginx.IsRunning()) {
         httplib::Client client("127.0.0.1", port);
         client.set_connection_timeout(1);
-        if (client.Get("/")) {
+        const httplib::Result answer = client.Get("/");
+        if (answer && answer->get_header_value("Server").starts_with("nginx")) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -80,9 +83,18 @@ bool NginxServer::Available() {
 
 NginxServer::NginxServer(const std::string& root, const std::string& work, long bytesPerSecond)
     : work_(work) {
+    // A port free a moment ago may be taken by another program before nginx binds it; then
+    // nginx ends, and another free port is tried.
+    for (int attempt = 0; attempt < 3 && !up_; ++attempt) {
+        up_ = StartOn(FreeLoopbackPort(), root, bytesPerSecond);
+    }
+}
+
+bool NginxServer::StartOn(int port, const std::string& root, long bytesPerSecond) {
+    process_.Stop();
+    port_ = port;
     std::ifstream in(DUO_NGINX_SITE);
     std::string site((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    port_ = FreeLoopbackPort();
     site = std::regex_replace(site, std::regex("\n    listen [^;]*;"),
                               "\n    listen 127.0.0.1:" + std::to_string(port_) + ";");
     site = std::regex_replace(site, std::regex("\n    root [^;]*;"), "\n    root " + root + ";");
@@ -101,9 +113,9 @@ NginxServer::NginxServer(const std::string& root, const std::string& work, long 
                                          << "  limit_rate " << bytesPerSecond << ";\n"
                                          << "  include " << work_ << "/site.conf;\n"
                                          << "}\n";
-    up_ = process_.Start({"nginx", "-p", work_, "-c", work_ + "/nginx.conf", "-g", "daemon off;"},
-                         work_ + "/nginx.out") &&
-          Answers(port_) && process_.IsRunning();
+    return process_.Start({"nginx", "-p", work_, "-c", work_ + "/nginx.conf", "-g", "daemon off;"},
+                          work_ + "/nginx.out") &&
+           NginxAnswers(process_, port_);
 }
 
 NginxServer::~NginxServer() {

@@ -68,6 +68,9 @@ public:
     std::string Errors() const;
 
 private:
+    // Writes the configuration for port and runs nginx on it; true once nginx answers there.
+    bool StartOn(int port, const std::string& root, long bytesPerSecond);
+
     std::string work_;
     ChildProcess process_;
     int port_ = 0;
