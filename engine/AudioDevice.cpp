@@ -133,19 +133,21 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioDevice::LoadMusic(std::vector<uint8_t> bytes) {
+bool AudioDevice::LoadMusic(const std::string& file, std::vector<uint8_t> bytes) {
     UnloadMusic();
     if (bytes.empty()) {
+        DUO_LOGW("audio", "music %s does not play: no bytes", file.c_str());
         return false;
     }
     musicBytes_ = std::move(bytes);
     // The stream owns its reader (freesrc) and reads from musicBytes_ while it plays.
     music_.reset(Mix().LoadMUS_RW(ReadFrom(musicBytes_), 1));
     if (!music_) {
-        DUO_LOGW("audio", "music does not decode: %s", Mix_GetError());
+        DUO_LOGW("audio", "music %s does not decode: %s", file.c_str(), Mix_GetError());
         musicBytes_.clear();
         return false;
     }
+    musicFile_ = file;
     return true;
 }
 
@@ -155,11 +157,16 @@ void AudioDevice::UnloadMusic() {
     }
     music_.reset();
     musicBytes_.clear();
+    musicFile_.clear();
 }
 
 bool AudioDevice::PlayMusic(bool loop) {
-    if (!music_ || Mix().PlayMusic(AsMusic(music_.get()), loop ? -1 : 1) != 0) {
-        DUO_LOGW("audio", "music does not play: %s", Mix_GetError());
+    if (!music_) {
+        DUO_LOGW("audio", "%s", "music does not play: none is loaded");
+        return false;
+    }
+    if (Mix().PlayMusic(AsMusic(music_.get()), loop ? -1 : 1) != 0) {
+        DUO_LOGW("audio", "music %s does not play: %s", musicFile_.c_str(), Mix_GetError());
         return false;
     }
     return true;
@@ -183,6 +190,7 @@ bool AudioDevice::IsMusicActive() const {
 
 bool AudioDevice::LoadEffect(const std::string& key, const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) {
+        DUO_LOGW("audio", "effect %s does not load: no bytes", key.c_str());
         return false;
     }
     // Effects decode whole, so the bytes are not needed afterwards.

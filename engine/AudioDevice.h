@@ -25,8 +25,8 @@ public:
 
     // Music: the bytes are kept for as long as the music is loaded (SDL_mixer streams from
     // them). Loading replaces the loaded music; false, with nothing loaded, when the bytes do
-    // not decode.
-    bool LoadMusic(std::vector<uint8_t> bytes);
+    // not decode. A failure here or in PlayMusic is logged as a warning naming the file.
+    bool LoadMusic(const std::string& file, std::vector<uint8_t> bytes);
     void UnloadMusic();
     // Starts the loaded music from its beginning, replacing whatever played; false when
     // nothing is loaded or the mixer refuses.
@@ -37,7 +37,8 @@ public:
     // Playing or paused: SDL_mixer counts paused music as playing.
     bool IsMusicActive() const;
 
-    // Effects, decoded whole when loaded and known by the caller's key.
+    // Effects, decoded whole when loaded and known by the caller's key (the file's name);
+    // a failure is logged as a warning naming it.
     bool LoadEffect(const std::string& key, const std::vector<uint8_t>& bytes);
     // The channel playing it, or -1 when the effect is not loaded or no channel is free.
     // pan runs from -1 (left) to 1 (right); gain from 0 to 1.
@@ -60,6 +61,7 @@ private:
     // Declared before the music handle, so the stream is freed before its bytes.
     std::vector<uint8_t> musicBytes_;
     std::unique_ptr<void, MusicDeleter> music_;
+    std::string musicFile_;
     std::map<std::string, ChunkHandle> effects_;
 };
 

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+
+// Why a sound file gave no bytes, for the warning.
+const char* WhyUnread(const std::string& file) {
+    return FileUtils::Instance().IsFileExist(file) ? "the file is unreadable or empty"
+                                                   : "no such file";
+}
+
+}  // namespace
+
 AudioEngine& AudioEngine::Instance() {
     static AudioEngine engine;
     return engine;
@@ -47,7 +57,10 @@ void AudioEngine::PlayBackgroundMusic(const std::string& file, bool loop) {
     if (!ready) {
         loadedMusic_.clear();
         std::vector<uint8_t> bytes = FileUtils::Instance().GetDataFromFile(file);
-        ready = !bytes.empty() && (!device_ || device_->LoadMusic(std::move(bytes)));
+        if (bytes.empty()) {
+            DUO_LOGW("audio", "music %s does not play: %s", file.c_str(), WhyUnread(file));
+        }
+        ready = !bytes.empty() && (!device_ || device_->LoadMusic(file, std::move(bytes)));
         if (ready) {
             loadedMusic_ = file;
         }
@@ -55,8 +68,8 @@ void AudioEngine::PlayBackgroundMusic(const std::string& file, bool loop) {
     if (ready && device_) {
         ready = device_->PlayMusic(loop);
     }
+    // Each failure above was logged with its reason.
     if (!ready) {
-        DUO_LOGW("audio", "music %s does not play", file.c_str());
         StopBackgroundMusic(true);
         musicFile_.clear();
         musicLoop_ = false;
@@ -114,8 +127,12 @@ bool AudioEngine::EnsureEffect(const std::string& file) {
         return true;
     }
     const std::vector<uint8_t> bytes = FileUtils::Instance().GetDataFromFile(file);
-    if (bytes.empty() || (device_ && !device_->LoadEffect(file, bytes))) {
-        DUO_LOGW("audio", "effect %s does not load", file.c_str());
+    if (bytes.empty()) {
+        DUO_LOGW("audio", "effect %s does not load: %s", file.c_str(), WhyUnread(file));
+        return false;
+    }
+    // The device names its own failure.
+    if (device_ && !device_->LoadEffect(file, bytes)) {
         return false;
     }
     preloaded_.insert(file);

@@ -68,13 +68,23 @@ FontCache::~FontCache() {
     }
 }
 
+TTF_Font* FontCache::NoFont(const std::string& file, const std::string& why) {
+    if (warned_.emplace(file, why).second) {
+        DUO_LOGW("engine", "fonts: cannot open %s: %s", file.c_str(), why.c_str());
+    }
+    return nullptr;
+}
+
 TTF_Font* FontCache::GetFont(const std::string& file, int pixelSize) {
-    if (!ready_ || pixelSize <= 0) {
+    if (!ready_) {
+        return NoFont(file, "the font library did not start");
+    }
+    if (pixelSize <= 0) {
         return nullptr;
     }
     const std::string path = FileUtils::Instance().FullPathForFilename(file);
     if (path.empty()) {
-        return nullptr;
+        return NoFont(file, "no such file");
     }
     const auto key = std::make_pair(path, pixelSize);
     auto found = fonts_.find(key);
@@ -88,7 +98,7 @@ TTF_Font* FontCache::GetFont(const std::string& file, int pixelSize) {
                                         ? pending.bytes.get()
                                         : FileUtils::Instance().GetDataFromFile(path);
         if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX)) {
-            return nullptr;
+            return NoFont(file, data.empty() ? "the file is unreadable or empty" : "over 2 GiB");
         }
         bytes = files_.emplace(path, std::move(data)).first;
     }
@@ -97,8 +107,7 @@ TTF_Font* FontCache::GetFont(const std::string& file, int pixelSize) {
         SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
     FontHandle font(rw != nullptr ? ttf_->OpenFontRW(rw, 1, pixelSize) : nullptr);
     if (!font) {
-        DUO_LOGW("engine", "fonts: cannot open %s: %s", file.c_str(), TTF_GetError());
-        return nullptr;
+        return NoFont(file, TTF_GetError());
     }
     return fonts_.emplace(key, std::move(font)).first->second.get();
 }
@@ -148,6 +157,7 @@ void FontCache::Clear() {
     glyphs_.clear();
     fonts_.clear();
     files_.clear();
+    warned_.clear();
     ++generation_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,12 +40,14 @@ public:
         int advance = 0;
     };
 
-    // Null when the file is missing or not a font, or the size is not positive.
+    // Null when the file is missing or not a font, or the size is not positive; a file that
+    // gives no font is named in a warning with the reason, once (labels ask again and again).
     TTF_Font* GetFont(const std::string& file, int pixelSize);
     // The glyph of the character in a font of this cache, rendered on the first request and
     // kept until Clear; null when the font has no such glyph.
     const Glyph* GetGlyph(TTF_Font* font, uint32_t character);
-    // Closes every font and drops the glyphs (labels keep what they already rendered).
+    // Closes every font and drops the glyphs (labels keep what they already rendered); a
+    // font file that failed is warned of again.
     void Clear();
     // Counts the calls of Clear, so a holder of a font can tell that it has gone.
     unsigned GetGeneration() const { return generation_; }
@@ -52,12 +55,15 @@ public:
 private:
     FontCache();
     ~FontCache();
+    // Warns that the file gives no font, the first time it fails for that reason; null.
+    TTF_Font* NoFont(const std::string& file, const std::string& why);
 
     const TtfLibrary* ttf_;  // null when SDL_ttf cannot be opened
     bool ready_ = false;     // SDL_ttf initialised
     std::map<std::string, std::vector<uint8_t>> files_;
     std::map<std::pair<std::string, int>, FontHandle> fonts_;
     std::map<std::pair<TTF_Font*, uint32_t>, Glyph> glyphs_;
+    std::set<std::pair<std::string, std::string>> warned_;
     unsigned generation_ = 0;
 };
 

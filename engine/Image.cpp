@@ -13,7 +13,6 @@
 #include "engine/CpuCount.h"
 #include "engine/FileUtils.h"
 #include "engine/JpegBands.h"
-#include "engine/Log.h"
 
 namespace engine {
 
@@ -107,22 +106,43 @@ bool PngChunksAreWhole(const uint8_t* data, size_t size) {
 }
 
 // Pictures larger than any the game uses are refused before the decoder allocates for them.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 64u * 1024u * 1024u;
+
 bool IsReasonableSize(const Header& header) {
-    constexpr uint32_t kMaxSide = 16384;
-    constexpr uint64_t kMaxPixels = 64u * 1024u * 1024u;
     return header.width > 0 && header.height > 0 && header.width <= kMaxSide &&
            header.height <= kMaxSide && uint64_t{header.width} * header.height <= kMaxPixels;
 }
 
+// Why a picture with this header is refused before decoding, or "" when it is not.
+std::string RefusalOf(const Header& header, bool jpeg, bool greyRefused) {
+    if (header.width == 0 || header.height == 0) {
+        return "its header declares no size";
+    }
+    if (!IsReasonableSize(header)) {
+        return std::to_string(header.width) + " x " + std::to_string(header.height) +
+               " pixels: more than " + std::to_string(kMaxSide) + " a side or " +
+               std::to_string(kMaxPixels / (1024 * 1024)) + " megapixels";
+    }
+    if (jpeg && greyRefused && header.components == 1) {
+        return "a grey JPEG, where colour is needed";
+    }
+    return "";
+}
+
 // Whether a PNG with this header and transparency chunk decodes with an alpha channel: an
 // alpha channel of its own, a palette entry that is not opaque, or a transparent colour.
-bool PngHasTransparency(const spng_ihdr& ihdr, spng_ctx* ctx) {
+// damage: what went wrong reading the chunks before the pixels (0 for nothing), which also
+// stops the decode that follows, so it is the reason to give for that.
+bool PngHasTransparency(const spng_ihdr& ihdr, spng_ctx* ctx, int& damage) {
+    damage = 0;
     if (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
         ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA) {
         return true;
     }
     spng_trns trns{};
-    if (spng_get_trns(ctx, &trns) != 0) {
+    if (const int read = spng_get_trns(ctx, &trns); read != 0) {
+        damage = read != SPNG_ECHUNKAVAIL ? read : 0;
         return false;
     }
     if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
@@ -132,14 +152,14 @@ bool PngHasTransparency(const spng_ihdr& ihdr, spng_ctx* ctx) {
                        [](uint8_t a) { return a != 255; });
 }
 
-// A CMYK JPEG's four stored channels, of which the first three are taken as red, green and
-// blue, as the game has always shown them; in place, the buffer shrinking for RGB.
 void OpaqueAlpha(uint8_t* rgba, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         rgba[i * 4 + 3] = 255;
     }
 }
 
+// A CMYK JPEG's four stored channels, of which the first three are taken as red, green and
+// blue, as the game has always shown them; in place, the buffer shrinking for RGB.
 void CmykToRgb(PixelBuffer& pixels, size_t count, bool asRgba) {
     uint8_t* p = pixels.data();
     if (asRgba) {
@@ -189,6 +209,13 @@ void Image::Clear() {
     height_ = 0;
     format_ = PixelFormat::RGB888;
     pixels_.clear();
+    failure_.clear();
+}
+
+bool Image::Refuse(std::string why) {
+    Clear();
+    failure_ = std::move(why);
+    return false;
 }
 
 bool Image::InitWithImageData(const uint8_t* data, size_t size, bool jpegAsRgba) {
@@ -206,35 +233,35 @@ bool Image::DecodeRgbaInto(const uint8_t* data, size_t size, int width, int heig
     int declaredHeight = 0;
     if (pixels == nullptr || !ReadSize(data, size, declaredWidth, declaredHeight) ||
         declaredWidth != width || declaredHeight != height) {
-        return false;
+        return Refuse("not the " + std::to_string(width) + " x " + std::to_string(height) +
+                      " picture its memory was made for");
     }
-    Image image;
-    return image.Decode(data, size, false, true, natural, pixels);
+    return Decode(data, size, false, true, natural, pixels);
 }
 
 bool Image::Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRgba,
                    PixelFormat& natural, uint8_t* into) {
     Clear();
-    if (data == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
-        return false;
+    if (data == nullptr || size == 0) {
+        return Refuse("no bytes");
+    }
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        return Refuse("more than 2 GiB");
     }
     const bool jpeg = IsJpeg(data, size);
     if (!jpeg && !IsPng(data, size)) {
-        return false;
+        return Refuse("neither a PNG nor a JPEG");
     }
     const Header header = jpeg ? JpegHeader(data, size) : PngHeader(data, size);
-    if (!IsReasonableSize(header) || (jpeg && jpegAsRgba && header.components == 1) ||
-        (!jpeg && !PngChunksAreWhole(data, size))) {
-        return false;
+    if (std::string refusal = RefusalOf(header, jpeg, jpegAsRgba); !refusal.empty()) {
+        return Refuse(std::move(refusal));
+    }
+    if (!jpeg && !PngChunksAreWhole(data, size)) {
+        return Refuse("a PNG chunk runs past the end of the bytes");
     }
     natural = jpegAsRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
-    const bool decoded =
-        jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba, into)
-             : DecodePng(data, size, allRgba, natural, into);
-    if (!decoded) {
-        Clear();
-    }
-    return decoded;
+    return jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba, into)
+                : DecodePng(data, size, allRgba, natural, into);
 }
 
 bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba,
@@ -244,9 +271,12 @@ bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool as
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (!turbo || tjDecompressHeader3(turbo.get(), data, static_cast<unsigned long>(size), &width,
-                                      &height, &subsampling, &colourspace) != 0) {
-        return false;
+    if (!turbo) {
+        return Refuse("the JPEG decoder cannot start");
+    }
+    if (tjDecompressHeader3(turbo.get(), data, static_cast<unsigned long>(size), &width, &height,
+                            &subsampling, &colourspace) != 0) {
+        return Refuse(std::string("the JPEG header does not read: ") + tjGetErrorStr2(turbo.get()));
     }
     const bool cmyk = components == 4;
     const PixelFormat format = asRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
@@ -264,9 +294,7 @@ bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool as
         tjDecompress2(turbo.get(), data, static_cast<unsigned long>(size), target, width, 0, height,
                       pixelFormat, 0) != 0 &&
         tjGetErrorCode(turbo.get()) != TJERR_WARNING) {
-        DUO_LOGD("engine", "image: cannot decode %zu bytes of JPEG: %s", size,
-                 tjGetErrorStr2(turbo.get()));
-        return false;
+        return Refuse(std::string("the JPEG does not decode: ") + tjGetErrorStr2(turbo.get()));
     }
     if (into != nullptr) {
         if (cmyk) {
@@ -288,25 +316,32 @@ bool Image::DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelForma
     // nothing but time.
     const SpngHandle ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     spng_ihdr ihdr{};
-    if (!ctx || spng_set_png_buffer(ctx.get(), data, size) != 0 ||
-        spng_get_ihdr(ctx.get(), &ihdr) != 0) {
-        return false;
+    if (!ctx) {
+        return Refuse("the PNG decoder cannot start");
     }
-    const bool alpha = PngHasTransparency(ihdr, ctx.get());
+    int read = spng_set_png_buffer(ctx.get(), data, size);
+    if (read == 0) {
+        read = spng_get_ihdr(ctx.get(), &ihdr);
+    }
+    if (read != 0) {
+        return Refuse(std::string("the PNG header does not read: ") + spng_strerror(read));
+    }
+    int damage = 0;
+    const bool alpha = PngHasTransparency(ihdr, ctx.get(), damage);
     natural = alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
     const PixelFormat format = allRgba ? PixelFormat::RGBA8888 : natural;
     const int spngFormat = format == PixelFormat::RGBA8888 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
     size_t bytes = 0;
-    if (spng_decoded_image_size(ctx.get(), spngFormat, &bytes) != 0) {
-        return false;
+    if (const int sized = spng_decoded_image_size(ctx.get(), spngFormat, &bytes); sized != 0) {
+        return Refuse(std::string("the PNG does not decode: ") +
+                      spng_strerror(damage != 0 ? damage : sized));
     }
     PixelBuffer out(into != nullptr ? 0 : bytes);
     const int result = spng_decode_image(ctx.get(), into != nullptr ? into : out.data(), bytes,
                                          spngFormat, alpha ? SPNG_DECODE_TRNS : 0);
     if (result != 0) {
-        DUO_LOGD("engine", "image: cannot decode %zu bytes of PNG: %s", size,
-                 spng_strerror(result));
-        return false;
+        return Refuse(std::string("the PNG does not decode: ") +
+                      spng_strerror(damage != 0 ? damage : result));
     }
     if (into != nullptr) {
         return true;
@@ -350,8 +385,7 @@ void Image::Adopt(PixelBuffer pixels, int width, int height, PixelFormat format)
 bool Image::InitWithImageFile(const std::string& name, bool jpegAsRgba) {
     const std::vector<uint8_t> bytes = FileUtils::Instance().GetDataFromFile(name);
     if (bytes.empty()) {
-        Clear();
-        return false;
+        return Refuse("the file cannot be read");
     }
     return InitWithImageData(bytes.data(), bytes.size(), jpegAsRgba);
 }
@@ -360,12 +394,12 @@ bool Image::InitWithRawData(const uint8_t* data, size_t size, int width, int hei
                             PixelFormat format) {
     Clear();
     if (data == nullptr || width <= 0 || height <= 0) {
-        return false;
+        return Refuse("no pixels");
     }
     const size_t needed =
         static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format);
     if (size < needed) {
-        return false;
+        return Refuse("fewer bytes than its pixels take");
     }
     pixels_.assign(data, data + needed);
     width_ = width;

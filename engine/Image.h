@@ -8,7 +8,8 @@
 // PNG with transparent entries, gives RGBA8888. CMYK JPEGs come out in the right colours.
 // With jpegAsRgba, a colour JPEG gives RGBA8888 with alpha 255 and a grey one fails.
 //
-// Every Init* either succeeds or leaves the image empty; nothing throws.
+// Every Init* either succeeds or leaves the image empty, with GetFailure saying why (for the
+// warning of whoever knows the file); nothing throws.
 #pragma once
 
 #include <cstddef>
@@ -48,10 +49,10 @@ public:
     // takes it; natural is set to the format InitWithImageData would give it.
     bool InitWithImageDataAsRgba(const uint8_t* data, size_t size, PixelFormat& natural);
     // As InitWithImageDataAsRgba, straight into memory of the caller's (a texture's): width *
-    // height * 4 bytes, rows packed. False when the picture is of another size or cannot be
-    // decoded; the memory is then undefined.
-    static bool DecodeRgbaInto(const uint8_t* data, size_t size, int width, int height,
-                               uint8_t* pixels, PixelFormat& natural);
+    // height * 4 bytes, rows packed; the image itself stays empty. False when the picture is
+    // of another size or cannot be decoded; the memory is then undefined.
+    bool DecodeRgbaInto(const uint8_t* data, size_t size, int width, int height, uint8_t* pixels,
+                        PixelFormat& natural);
     // Reads the whole file through FileUtils (and its read hook), then decodes it.
     bool InitWithImageFile(const std::string& name, bool jpegAsRgba = false);
     // Copies packed rows, top row first; false for a zero size or fewer bytes than needed.
@@ -59,6 +60,9 @@ public:
                          PixelFormat format);
 
     bool IsEmpty() const { return pixels_.empty(); }
+    // Why the last Init* or DecodeRgbaInto failed, such as "neither a PNG nor a JPEG"; empty
+    // after a success.
+    const std::string& GetFailure() const { return failure_; }
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
     PixelFormat GetPixelFormat() const { return format_; }
@@ -82,6 +86,11 @@ public:
     // leaves any old file as it was. False on failure or for an empty image.
     bool SaveToFile(const std::string& path) const;
 
+protected:
+    // Leaves the image empty with the reason GetFailure gives; false. For a class built on
+    // Image that refuses a picture for a reason of its own.
+    bool Refuse(std::string why);
+
 private:
     void Clear();
     void Adopt(PixelBuffer pixels, int width, int height, PixelFormat format);
@@ -96,6 +105,7 @@ private:
     int height_ = 0;
     PixelFormat format_ = PixelFormat::RGB888;
     PixelBuffer pixels_;
+    std::string failure_;
 };
 
 }  // namespace engine

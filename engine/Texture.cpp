@@ -236,8 +236,9 @@ bool Texture::Reload() {
     }
     if (!filePath_.empty()) {
         Image image;
-        if (image.InitWithImageFile(filePath_) && image.GetWidth() == pixelsWide_ &&
-            image.GetHeight() == pixelsHigh_ && image.GetPixelFormat() == format_) {
+        const bool same = image.InitWithImageFile(filePath_) && image.GetWidth() == pixelsWide_ &&
+                          image.GetHeight() == pixelsHigh_ && image.GetPixelFormat() == format_;
+        if (same) {
             TextureHandle backend = MakeBackend(pixelsWide_, pixelsHigh_);
             if (backend &&
                 Upload(backend.get(), image.GetData(), 0, 0, pixelsWide_, pixelsHigh_, format_)) {
@@ -246,7 +247,11 @@ bool Texture::Reload() {
                 return true;
             }
         }
-        DUO_LOGW("engine", "texture: cannot reload %s, left empty", filePath_.c_str());
+        const std::string why = !same && image.IsEmpty() ? image.GetFailure()
+                                : !same                  ? "the picture changed its size or format"
+                                                         : "no texture can be made";
+        DUO_LOGW("engine", "texture: cannot reload %s (%s), left empty", filePath_.c_str(),
+                 why.c_str());
     }
     TextureHandle backend = MakeBackend(pixelsWide_, pixelsHigh_);
     if (!backend) {

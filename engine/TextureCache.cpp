@@ -17,7 +17,10 @@ TextureCache& TextureCache::Instance() {
 
 TextureCache::FilePicture TextureCache::Decode(const std::vector<uint8_t>& bytes) {
     FilePicture picture;
-    picture.rgba.InitWithImageDataAsRgba(bytes.data(), bytes.size(), picture.format);
+    picture.unread = bytes.empty();
+    if (!picture.unread) {
+        picture.rgba.InitWithImageDataAsRgba(bytes.data(), bytes.size(), picture.format);
+    }
     return picture;
 }
 
@@ -37,9 +40,18 @@ RefPtr<Texture> TextureCache::DecodeIntoTexture(const std::vector<uint8_t>& byte
         return nullptr;
     }
     PixelFormat format = PixelFormat::RGB888;
+    Image image;
     const bool decoded =
-        Image::DecodeRgbaInto(bytes.data(), bytes.size(), width, height, pixels, format);
+        image.DecodeRgbaInto(bytes.data(), bytes.size(), width, height, pixels, format);
     return texture->EndReserve(decoded, format) ? texture : RefPtr<Texture>();
+}
+
+std::string TextureCache::FilePicture::Failure(const std::string& path) const {
+    if (!unread) {
+        return rgba.GetFailure();
+    }
+    return FileUtils::Instance().IsFileExist(path) ? "the file is unreadable or empty"
+                                                   : "no such file";
 }
 
 TextureCache::~TextureCache() {
@@ -54,6 +66,7 @@ std::string TextureCache::KeyFor(const std::string& name) const {
 Texture* TextureCache::AddImage(const std::string& name) {
     const std::string path = KeyFor(name);
     if (path.empty()) {
+        DUO_LOGW("engine", "texture cache: cannot load %s: no such file", name.c_str());
         return nullptr;
     }
     auto it = textures_.find(path);
@@ -81,11 +94,14 @@ Texture* TextureCache::AddImage(const std::string& name) {
         picture = Decode(bytes);
     }
     if (picture.rgba.IsEmpty()) {
-        DUO_LOGD("engine", "texture cache: cannot decode %s", name.c_str());
+        DUO_LOGW("engine", "texture cache: cannot load %s: %s", name.c_str(),
+                 picture.Failure(path).c_str());
         return nullptr;
     }
     RefPtr<Texture> texture(Texture::Create());
     if (!texture->InitWithFilePixels(picture.rgba, picture.format)) {
+        DUO_LOGW("engine", "texture cache: cannot load %s: no texture of %d x %d can be made",
+                 name.c_str(), picture.rgba.GetWidth(), picture.rgba.GetHeight());
         return nullptr;
     }
     texture->SetFilePath(path);
@@ -102,8 +118,9 @@ void TextureCache::FillPrefetched() {
         if (!filled) {
             // Only its header could be read: what shows it stays transparent, and the next
             // to ask for the file tries again.
-            DUO_LOGW("engine", "texture cache: cannot decode %s",
-                     flight.texture->GetFilePath().c_str());
+            const std::string& path = flight.texture->GetFilePath();
+            DUO_LOGW("engine", "texture cache: cannot load %s: %s", path.c_str(),
+                     picture.Failure(path).c_str());
             RemoveTexture(flight.texture.Get());
         }
     }
@@ -194,7 +211,9 @@ TextureCache::FilePicture TextureCache::Fetch(const std::string& path,
     std::vector<uint8_t> bytes;
     if (!FileUtils::ReadWholeFile(path, bytes)) {
         handoff.TellShape({});
-        return FilePicture();
+        FilePicture unread;
+        unread.unread = true;
+        return unread;
     }
     if (hook) {
         hook(path, bytes);
@@ -210,8 +229,9 @@ TextureCache::FilePicture TextureCache::Fetch(const std::string& path,
         return picture;
     }
     if (destination.pixels != nullptr) {
-        picture.inPlace = Image::DecodeRgbaInto(bytes.data(), bytes.size(), shape.width,
-                                                shape.height, destination.pixels, picture.format);
+        picture.inPlace =
+            picture.rgba.DecodeRgbaInto(bytes.data(), bytes.size(), shape.width, shape.height,
+                                        destination.pixels, picture.format);
         return picture;
     }
     return Decode(bytes);

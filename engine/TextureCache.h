@@ -31,7 +31,8 @@ public:
 
     // The texture of a picture file, found through FileUtils and read through its read hook
     // (so content files are deciphered), loaded on first use. Null when the file is missing
-    // or undecodable, or no render device is attached; nothing is cached then.
+    // or undecodable, or no render device is attached; nothing is cached then, and a warning
+    // names the file and the reason.
     Texture* AddImage(const std::string& name);
     // Starts reading and decoding each picture file that is neither cached nor already asked
     // for. A picture that is never added stays decoded until RemoveAllTextures.
@@ -60,11 +61,15 @@ public:
 
 private:
     // A picture file decoded as RGBA, as its texture takes it, and the format it has;
-    // inPlace: the pixels went straight into the texture reserved for them.
+    // inPlace: the pixels went straight into the texture reserved for them; unread: there
+    // were no bytes to decode.
     struct FilePicture {
         Image rgba;
         PixelFormat format = PixelFormat::RGB888;
         bool inPlace = false;
+        bool unread = false;
+        // Why there is no picture of the file at path, for the warning.
+        std::string Failure(const std::string& path) const;
     };
     static FilePicture Decode(const std::vector<uint8_t>& bytes);
     static RefPtr<Texture> DecodeIntoTexture(const std::vector<uint8_t>& bytes);

@@ -1,5 +1,6 @@
 #include "content/image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "content/filepackage.h"
 #include "content/pl2passscale.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -54,9 +56,24 @@ std::vector<uint8_t> CImage::ReadPicture(const std::string& name) {
     return bytes;
 }
 
+bool CImage::FailToLoad(const std::string& name, std::string why) {
+    DUO_LOGW("content", "image: cannot load %s: %s", name.c_str(), why.c_str());
+    return Fail();
+}
+
 bool CImage::Load(const std::string& name, bool jpegAsRgba) {
+    if (name.empty()) {
+        return Fail();
+    }
+    if (!engine::FileUtils::Instance().IsFileExist(name)) {
+        return FailToLoad(name, "no such file");
+    }
     const std::vector<uint8_t> bytes = ReadPicture(name);
-    return Load(bytes.data(), static_cast<int>(bytes.size()), jpegAsRgba);
+    if (bytes.empty()) {
+        return FailToLoad(name, "the file is unreadable, empty or over 2 GiB");
+    }
+    return Load(bytes.data(), static_cast<int>(bytes.size()), jpegAsRgba) ||
+           FailToLoad(name, GetFailure());
 }
 
 bool CImage::FitsWithin(const uint8_t* data, size_t size, int maxSide) {
@@ -67,19 +84,29 @@ bool CImage::FitsWithin(const uint8_t* data, size_t size, int maxSide) {
 }
 
 bool CImage::Load(const uint8_t* data, int size, bool jpegAsRgba) {
-    if (data == nullptr || size <= 0 ||
-        !FitsWithin(data, static_cast<size_t>(size), kLargestSide)) {
-        return Fail();
+    const size_t bytes = static_cast<size_t>(std::max(size, 0));
+    int width = 0;
+    int height = 0;
+    // A header the decoder would refuse as well is left to it, which says why.
+    if (data != nullptr && ReadSize(data, bytes, width, height) &&
+        !FitsWithin(data, bytes, kLargestSide)) {
+        Fail();
+        return Refuse(std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels: more than " + std::to_string(kLargestSide) + " a side");
     }
-    return Loaded(InitWithImageData(data, static_cast<size_t>(size), jpegAsRgba));
+    return Loaded(InitWithImageData(data, bytes, jpegAsRgba));
 }
 
 bool CImage::Load(const CFilePackage* package, const std::string& name, bool jpegAsRgba) {
     const std::vector<uint8_t>* entry = package != nullptr ? package->Get(name) : nullptr;
-    if (entry == nullptr || entry->size() > static_cast<size_t>(INT32_MAX)) {
-        return Fail();
+    if (entry == nullptr) {
+        return FailToLoad(name, "no such entry in its archive");
     }
-    return Load(entry->data(), static_cast<int>(entry->size()), jpegAsRgba);
+    if (entry->size() > static_cast<size_t>(INT32_MAX)) {
+        return FailToLoad(name, "more than 2 GiB");
+    }
+    return Load(entry->data(), static_cast<int>(entry->size()), jpegAsRgba) ||
+           FailToLoad(name, GetFailure());
 }
 
 bool CImage::Load(const uint8_t* raw, int bytesPerPixel, int width, int height) {

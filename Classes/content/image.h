@@ -9,8 +9,9 @@
 //
 // Failure contract: every Load returns false and leaves the image empty on a missing file,
 // empty bytes, undecodable data or a picture larger than kLargestSide (refused by its header,
-// before anything is decoded); Scale, GetTexture and CreateSprite return null when their
-// result cannot be made. Nothing is reported.
+// before anything is decoded); a Load given a file or entry name logs a warning naming it
+// and the reason (the others leave the reason in GetFailure for their caller). Scale,
+// GetTexture and CreateSprite return null when their result cannot be made.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,8 @@ private:
     bool Loaded(bool ok);
     // Leaves the image empty; false.
     bool Fail();
+    // Warns that the named file or entry did not load, and why; then as Fail.
+    bool FailToLoad(const std::string& name, std::string why);
 
     engine::RefPtr<engine::Texture> texture_;
 };

@@ -5,11 +5,19 @@
 
 #include "content/filepackage.h"
 #include "content/image.h"
+#include "engine/Log.h"
 
 namespace {
 
 int RoundUpTo8(int value) {
     return value > 0 ? (value + 7) / 8 * 8 : 0;
+}
+
+// A picture decoded ahead of its packing did not come: named as CImage names its failures.
+// No reason means the decoder never saw it (it was left out before decoding).
+void WarnNotDecoded(const std::string& name, const std::string& why) {
+    DUO_LOGW("content", "image: cannot load %s: %s", name.c_str(),
+             why.empty() ? "it was not decoded" : why.c_str());
 }
 
 }  // namespace
@@ -243,11 +251,14 @@ size_t CImagePackages::Add(const CFilePackage* package, const std::vector<std::s
     size_t packed = 0;
     for (const std::string& name : names) {
         const auto it = std::find(fresh.begin(), fresh.end(), name);
+        const size_t k = static_cast<size_t>(it - fresh.begin());
         const engine::Image empty;
-        const engine::Image& image =
-            it != fresh.end() ? decoded[static_cast<size_t>(it - fresh.begin())] : empty;
+        const engine::Image& image = it != fresh.end() ? decoded[k] : empty;
         if (AddWith(name, [&](CImagePackage& p) { return p.AddDecoded(name, image); })) {
             ++packed;
+        } else if (image.IsEmpty()) {
+            WarnNotDecoded(name, inputs[k].data == nullptr ? "no such entry in its archive"
+                                                           : image.GetFailure());
         }
     }
     return packed;
@@ -260,6 +271,8 @@ size_t CImagePackages::Add(const std::vector<std::string>& names,
         if (AddWith(names[i],
                     [&](CImagePackage& p) { return p.AddDecoded(names[i], images[i]); })) {
             ++packed;
+        } else if (images[i].IsEmpty()) {
+            WarnNotDecoded(names[i], images[i].GetFailure());
         }
     }
     return packed;

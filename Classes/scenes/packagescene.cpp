@@ -85,7 +85,8 @@ void CPackageScene::Init(CPackageData& installed) {
 }
 
 void CPackageScene::PackThumbnail(const PackageInfo& info) {
-    if (packages_->Add(info.GetThumb()) || info.IsInner()) {
+    // An inner entry's thumbnail is a frame of the sheet, not a file to pack.
+    if (info.IsInner() || packages_->Add(info.GetThumb())) {
         return;
     }
     CImage level;

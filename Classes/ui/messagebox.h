@@ -28,6 +28,7 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventListener.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -44,7 +45,7 @@ public:
     // the node the box is shown over. Both are required: a missing one stops the program.
     // button1..3: frame base names, null (or empty) for no such button. With autoLayout the
     // buttons are placed in a row along the bottom; otherwise the dialog places them.
-    // A background or button whose art is missing is left out.
+    // A background or button whose art is missing is left out, with a warning naming it.
     CMessageBox(const std::string& background, engine::Node* parent, FUNC callback,
                 const char* button1, const char* button2, const char* button3, bool autoLayout);
 
@@ -61,7 +62,8 @@ public:
     using engine::Node::AddChild;
     // Adds a non-null node at Convert(p).
     void AddChild(engine::Node* node, engine::Vec2 p, int z);
-    // A picture file, or the frame name + ".png", at Convert(p); null when missing.
+    // A picture file, or the frame name + ".png", at Convert(p); null (and a warning) when
+    // missing.
     engine::Sprite* AddSprite(const std::string& name, engine::Vec2 p);
     // Adds the item to the box's menu at Convert(p); a null item is returned unchanged.
     CMenuItemFrame* AddMenuItem(CMenuItemFrame* item, engine::Vec2 p);
@@ -145,9 +147,15 @@ inline bool Named(const char* name) {
     return name != nullptr && *name != '\0';
 }
 
-inline engine::Sprite* MakeSprite(const std::string& name) {
-    return fund::IsImageFile(name) ? engine::Sprite::Create(name)
-                                   : engine::Sprite::CreateWithSpriteFrameName(name + ".png");
+// The art of a box; a missing one is named in a warning (what is the box's, what it lacks).
+inline engine::Sprite* MakeSprite(const std::string& name, const char* what) {
+    engine::Sprite* sprite = fund::IsImageFile(name)
+                                 ? engine::Sprite::Create(name)
+                                 : engine::Sprite::CreateWithSpriteFrameName(name + ".png");
+    if (sprite == nullptr) {
+        DUO_LOGW("ui", "message box: no art for its %s %s, left out", what, name.c_str());
+    }
+    return sprite;
 }
 
 }  // namespace message_box_detail
@@ -162,7 +170,7 @@ CMessageBox<FUNC>::CMessageBox(const std::string& background, engine::Node* pare
     Father_->AddChild(this, kBoxZOrder);
     SetPosition(640, 400);
 
-    background_ = message_box_detail::MakeSprite(background);
+    background_ = message_box_detail::MakeSprite(background, "background");
     if (background_) {
         engine::Node::AddChild(background_.Get());
         background_->SetOpacity(kShownOpacity);
@@ -199,6 +207,8 @@ void CMessageBox<FUNC>::MakeButton(int index, const char* name) {
         name, [this, index](engine::Ref* sender) { Press(index + 1, sender); });
     if (buttons_[index]) {
         menu->AddChild(buttons_[index].Get());
+    } else {
+        DUO_LOGW("ui", "message box: no art for its button %s, left out", name);
     }
 }
 
@@ -251,7 +261,7 @@ void CMessageBox<FUNC>::AddChild(engine::Node* node, engine::Vec2 p, int z) {
 
 template <typename FUNC>
 engine::Sprite* CMessageBox<FUNC>::AddSprite(const std::string& name, engine::Vec2 p) {
-    engine::Sprite* sprite = message_box_detail::MakeSprite(name);
+    engine::Sprite* sprite = message_box_detail::MakeSprite(name, "picture");
     AddChild(sprite, p, 0);
     return sprite;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "content/filepackage.h"
 #include "content/image.h"
@@ -9,6 +11,7 @@
 #include "picture_files.h"
 #include "storage/contentfile.h"
 #include "support/engine_fixture.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -62,27 +65,46 @@ TEST_F(ImageTest, EveryFailedLoadLeavesNoPicture) {
     content_test::SavePng(Pattern(CImage::kLargestSide + 1, 2, false), TempDir() / "wide.png");
 
     CImage image;
-    const std::vector<std::pair<const char*, std::function<bool()>>> loads = {
-        {"missing file", [&] { return image.Load(Path("missing.png"), false); }},
-        {"undecodable file", [&] { return image.Load(Path("junk.png"), false); }},
-        {"picture too large", [&] { return image.Load(Path("wide.png"), false); }},
-        {"empty file", [&] { return image.Load(Path("empty.png"), false); }},
-        {"unsealed content file", [&] { return image.Load(Path("plain.png.cpt"), false); }},
-        {"null bytes", [&] { return image.Load(nullptr, 10, false); }},
-        {"no bytes", [&] { return image.Load(junk.data(), 0, false); }},
-        {"undecodable bytes", [&] { return image.Load(junk.data(), 3, false); }},
-        {"null package", [&] { return image.Load(nullptr, "a.png", false); }},
-        {"missing entry", [&] { return image.Load(&package, "a.png", false); }},
-        {"raw with 2 bytes per pixel", [&] { return image.Load(raw.data(), 2, 2, 2); }},
-        {"raw of width 0", [&] { return image.Load(raw.data(), 3, 0, 2); }},
-        {"null raw", [&] { return image.Load(nullptr, 3, 2, 2); }},
+    struct Failed {
+        const char* what;
+        std::function<bool()> load;
+        // The warning of a load that names its file or entry; the others leave it to their
+        // caller.
+        std::string warning;
     };
-    for (const auto& [what, load] : loads) {
+    const std::string cannot = "content: image: cannot load ";
+    const Failed loads[] = {
+        {"missing file", [&] { return image.Load(Path("missing.png"), false); },
+         cannot + Path("missing.png") + ": no such file"},
+        {"undecodable file", [&] { return image.Load(Path("junk.png"), false); },
+         cannot + Path("junk.png") + ": neither a PNG nor a JPEG"},
+        {"picture too large", [&] { return image.Load(Path("wide.png"), false); },
+         cannot + Path("wide.png") + ": 2049 x 2 pixels: more than 2048 a side"},
+        {"empty file", [&] { return image.Load(Path("empty.png"), false); },
+         cannot + Path("empty.png") + ": the file is unreadable, empty or over 2 GiB"},
+        {"unsealed content file", [&] { return image.Load(Path("plain.png.cpt"), false); },
+         cannot + Path("plain.png.cpt") + ": the file is unreadable, empty or over 2 GiB"},
+        {"null bytes", [&] { return image.Load(nullptr, 10, false); }, ""},
+        {"no bytes", [&] { return image.Load(junk.data(), 0, false); }, ""},
+        {"undecodable bytes", [&] { return image.Load(junk.data(), 3, false); }, ""},
+        {"null package", [&] { return image.Load(nullptr, "a.png", false); },
+         cannot + "a.png: no such entry in its archive"},
+        {"missing entry", [&] { return image.Load(&package, "a.png", false); },
+         cannot + "a.png: no such entry in its archive"},
+        {"raw with 2 bytes per pixel", [&] { return image.Load(raw.data(), 2, 2, 2); }, ""},
+        {"raw of width 0", [&] { return image.Load(raw.data(), 3, 0, 2); }, ""},
+        {"null raw", [&] { return image.Load(nullptr, 3, 2, 2); }, ""},
+    };
+    for (const Failed& c : loads) {
+        SCOPED_TRACE(c.what);
         ASSERT_TRUE(image.Load(raw.data(), 3, 2, 2));
-        EXPECT_FALSE(load()) << what;
-        EXPECT_TRUE(image.IsEmpty()) << what;
-        EXPECT_EQ(image.GetTexture(), nullptr) << what;
-        EXPECT_EQ(image.CreateSprite(), nullptr) << what;
+        const duo_test::WarningRecorder warnings;
+        EXPECT_FALSE(c.load());
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_EQ(image.GetTexture(), nullptr);
+        EXPECT_EQ(image.CreateSprite(), nullptr);
+        EXPECT_EQ(warnings.Lines(), c.warning.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.warning});
     }
 }
 

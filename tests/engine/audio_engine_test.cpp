@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/engine_state_guard.h"
+#include "support/log_recorder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -115,15 +116,22 @@ TEST_P(AudioEngineTest, NewMusicReplacesThePlayingOne) {
     EXPECT_EQ(audio_.GetMusicState(), MusicState::Playing);
 }
 
+// Each failure is named in one warning with its reason.
 TEST_P(AudioEngineTest, MusicThatCannotPlaySilencesTheChannel) {
+    const duo_test::WarningRecorder warnings;
     audio_.PlayBackgroundMusic(File("music.wav"), true);
     audio_.PlayBackgroundMusic(File("missing.wav"), true);
     EXPECT_EQ(audio_.GetMusicState(), MusicState::Silent);
     EXPECT_EQ(audio_.GetMusicFile(), "");
+    std::vector<std::string> expected = {"audio: music " + File("missing.wav") +
+                                         " does not play: no such file"};
     if (audio_.HasDevice()) {  // only a decoder can tell a broken file
         audio_.PlayBackgroundMusic(File("broken.wav"), true);
         EXPECT_EQ(audio_.GetMusicState(), MusicState::Silent);
+        EXPECT_EQ(warnings.Count("audio: music " + File("broken.wav") + " does not decode: "), 1u);
+        expected = {expected[0], warnings.Lines().back()};
     }
+    EXPECT_EQ(warnings.Lines(), expected);
 }
 
 TEST_P(AudioEngineTest, EffectsPlayStopAndLeaveTheMusicAlone) {
@@ -151,11 +159,15 @@ TEST_P(AudioEngineTest, EffectsPlayStopAndLeaveTheMusicAlone) {
 }
 
 TEST_P(AudioEngineTest, EffectThatCannotLoadDoesNotStart) {
+    const duo_test::WarningRecorder warnings;
     EXPECT_EQ(audio_.PlayEffect(File("missing.wav")), 0u);
     audio_.PreloadEffect(File("missing.wav"));
     EXPECT_FALSE(audio_.IsEffectPreloaded(File("missing.wav")));
     EXPECT_TRUE(audio_.GetStartedEffects().empty());
     EXPECT_EQ(audio_.GetPlayingEffectCount(), 0u);
+    const std::string warning =
+        "audio: effect " + File("missing.wav") + " does not load: no such file";
+    EXPECT_EQ(warnings.Lines(), (std::vector<std::string>{warning, warning}));
 }
 
 TEST_P(AudioEngineTest, EndShutsDownAndTheNextCallOpensAgain) {

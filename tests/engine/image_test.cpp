@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -98,34 +99,67 @@ TEST(ImageTest, PngsKeepTheirAlphaOrLackOfItThroughSaveAndLoad) {
               std::vector<uint8_t>(rgba, rgba + sizeof rgba));
 }
 
-TEST(ImageTest, BadInputLeavesTheImageEmpty) {
+// Each failure leaves the image empty and says why, for the warning of whoever knows the file.
+TEST(ImageTest, BadInputLeavesTheImageEmptyAndSaysWhy) {
     const std::vector<uint8_t> jpeg = Bytes(Sample("rgb.jpg"));
+    const std::vector<uint8_t> grey = Bytes(Sample("grey.jpg"));
     const std::vector<uint8_t> png = Bytes(Sample("palette.png"));
-    const uint8_t pixels[12] = {};
-    Image image;
-    ASSERT_TRUE(image.InitWithRawData(pixels, sizeof pixels, 2, 2, PixelFormat::RGB888));
-
-    const std::vector<uint8_t> garbage(100, 0x5a);
-    EXPECT_FALSE(image.InitWithImageData(garbage.data(), garbage.size()));
-    EXPECT_TRUE(image.IsEmpty());
-    EXPECT_FALSE(image.InitWithImageData(png.data(), png.size() / 2));  // truncated
-    EXPECT_FALSE(image.InitWithImageData(jpeg.data(), 3, true));        // marker only
     std::vector<uint8_t> huge = png;  // declares 100000 pixels across in its header
     huge[16] = 0;
     huge[17] = 0x01;
     huge[18] = 0x86;
     huge[19] = 0xA0;
-    EXPECT_FALSE(image.InitWithImageData(huge.data(), huge.size()));
+    const std::vector<uint8_t> garbage(100, 0x5a);
     const std::vector<uint8_t> svg = {'<', 's', 'v', 'g', '>'};  // only PNG and JPEG
-    EXPECT_FALSE(image.InitWithImageData(svg.data(), svg.size()));
-    EXPECT_FALSE(image.InitWithImageData(nullptr, 10));
-    EXPECT_FALSE(image.InitWithImageData(png.data(), 0));
-    EXPECT_FALSE(image.InitWithImageFile("/no/such/picture.png"));
-    EXPECT_FALSE(image.InitWithRawData(pixels, sizeof pixels, 2, 2, PixelFormat::RGBA8888));
-    EXPECT_FALSE(image.InitWithRawData(pixels, sizeof pixels, 0, 2, PixelFormat::RGB888));
-    EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(image.GetBitsPerPixel(), 0);
-    EXPECT_FALSE(image.SaveToFile("/tmp/never-written.png"));
+    const uint8_t pixels[12] = {};
+    struct Bad {
+        const char* what;
+        std::function<bool(Image&)> init;
+        const char* why;
+    };
+    const Bad cases[] = {
+        {"garbage", [&](Image& i) { return i.InitWithImageData(garbage.data(), garbage.size()); },
+         "neither a PNG nor a JPEG"},
+        {"svg", [&](Image& i) { return i.InitWithImageData(svg.data(), svg.size()); },
+         "neither a PNG nor a JPEG"},
+        {"truncated PNG", [&](Image& i) { return i.InitWithImageData(png.data(), png.size() / 2); },
+         "a PNG chunk runs past the end of the bytes"},
+        {"JPEG marker only", [&](Image& i) { return i.InitWithImageData(jpeg.data(), 3, true); },
+         "its header declares no size"},
+        {"huge", [&](Image& i) { return i.InitWithImageData(huge.data(), huge.size()); },
+         "100000 x 8 pixels: more than 16384 a side or 64 megapixels"},
+        {"grey as RGBA",
+         [&](Image& i) { return i.InitWithImageData(grey.data(), grey.size(), true); },
+         "a grey JPEG, where colour is needed"},
+        {"null", [&](Image& i) { return i.InitWithImageData(nullptr, 10); }, "no bytes"},
+        {"no size", [&](Image& i) { return i.InitWithImageData(png.data(), 0); }, "no bytes"},
+        {"missing file", [&](Image& i) { return i.InitWithImageFile("/no/such/picture.png"); },
+         "the file cannot be read"},
+        {"short raw rows",
+         [&](Image& i) {
+             return i.InitWithRawData(pixels, sizeof pixels, 2, 2, PixelFormat::RGBA8888);
+         },
+         "fewer bytes than its pixels take"},
+        {"no raw size",
+         [&](Image& i) {
+             return i.InitWithRawData(pixels, sizeof pixels, 0, 2, PixelFormat::RGB888);
+         },
+         "no pixels"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        ASSERT_TRUE(image.InitWithRawData(pixels, sizeof pixels, 2, 2, PixelFormat::RGB888));
+        EXPECT_FALSE(c.init(image));
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_EQ(image.GetBitsPerPixel(), 0);
+        EXPECT_EQ(image.GetFailure(), c.why);
+        // A success afterwards forgets the failure.
+        ASSERT_TRUE(image.InitWithImageData(jpeg.data(), jpeg.size()));
+        EXPECT_EQ(image.GetFailure(), "");
+    }
+    Image empty;
+    EXPECT_FALSE(empty.SaveToFile("/tmp/never-written.png"));
 }
 
 // A PNG whose chunks do not all lie inside the bytes, up to IEND, is refused before the

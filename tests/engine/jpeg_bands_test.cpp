@@ -46,8 +46,9 @@ TEST(JpegBandsTest, ARowRestartedPictureDecodesInBandsToTheWholeDecodesPixels) {
 
     engine::PixelFormat natural = engine::PixelFormat::RGBA8888;
     std::vector<uint8_t> viaImage(bands.size());
-    ASSERT_TRUE(engine::Image::DecodeRgbaInto(jpeg.data(), jpeg.size(), kWidth, kHeight,
-                                              viaImage.data(), natural));
+    engine::Image image;
+    ASSERT_TRUE(
+        image.DecodeRgbaInto(jpeg.data(), jpeg.size(), kWidth, kHeight, viaImage.data(), natural));
     EXPECT_EQ(viaImage, bands);
     EXPECT_EQ(natural, engine::PixelFormat::RGB888);
 }

@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 
 #include "support/engine_fixture.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -102,7 +103,12 @@ TEST_F(LabelTest, WrapsAtTheGivenWidthAndMissingFontsMakeNoLabel) {
     engine::Label* single = engine::Label::CreateWithTTF("one", kFont, 30);
     EXPECT_GT(wrapped->GetContentSize().height, 2.5f * single->GetContentSize().height);
 
+    const duo_test::WarningRecorder warnings;
     EXPECT_EQ(engine::Label::CreateWithTTF("x", "no-such-font.ttf", 30), nullptr);
+    EXPECT_EQ(engine::Label::CreateWithTTF("y", "no-such-font.ttf", 20), nullptr);
+    // Named once, however many labels ask for it.
+    EXPECT_EQ(warnings.Lines(), std::vector<std::string>{
+                                    "engine: fonts: cannot open no-such-font.ttf: no such file"});
     engine::Label* empty = engine::Label::CreateWithTTF("", kFont, 30);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetContentSize(), (engine::Size{0, 0}));

@@ -9,6 +9,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
 #include "support/engine_fixture.h"
+#include "support/log_recorder.h"
 
 namespace {
 
@@ -97,11 +98,16 @@ TEST_F(SpriteTest, APrefetchedPictureThatCannotBeDecodedShowsNothing) {
     std::FILE* f = std::fopen((TempDir() / "damaged.png").c_str(), "wb");
     std::fwrite(png.data(), 1, png.size(), f);
     std::fclose(f);
+    const duo_test::WarningRecorder warnings;
     engine::TextureCache::Instance().Prefetch({"damaged.png"});
     Sprite* sprite = Sprite::Create("damaged.png");  // sized from the header
     Show(sprite);
     EXPECT_EQ(PixelAt({640, 400}), kBlack);
     EXPECT_EQ(engine::TextureCache::Instance().GetTextureForKey("damaged.png"), nullptr);
+    EXPECT_EQ(warnings.Count("texture cache: cannot load " + (TempDir() / "damaged.png").string() +
+                             ": the PNG does not decode: "),
+              1u)
+        << testing::PrintToString(warnings.Lines());
 }
 
 // A scene that names a picture to keep for the scene it leads to.
@@ -131,7 +137,9 @@ TEST_F(SpriteTest, ASceneChangeLetsGoOfThePicturesNothingUsesButThoseKept) {
     EXPECT_NE(cache.GetTextureForKey("shown.png"), nullptr);
 }
 
+// Each is named in a warning with the reason.
 TEST_F(SpriteTest, MissingOrUndecodablePicturesMakeNoSprite) {
+    const duo_test::WarningRecorder warnings;
     EXPECT_EQ(Sprite::Create("absent.png"), nullptr);
     std::FILE* f = std::fopen((TempDir() / "broken.png").c_str(), "wb");
     std::fputs("\x89PNG but not really", f);
@@ -140,6 +148,10 @@ TEST_F(SpriteTest, MissingOrUndecodablePicturesMakeNoSprite) {
     EXPECT_EQ(engine::TextureCache::Instance().GetTextureForKey("broken.png"), nullptr);
     EXPECT_EQ(Sprite::CreateWithSpriteFrameName("absent.png"), nullptr);
     EXPECT_EQ(Sprite::CreateWithTexture(nullptr), nullptr);
+    EXPECT_EQ(warnings.Lines(),
+              (std::vector<std::string>{
+                  "engine: texture cache: cannot load absent.png: no such file",
+                  "engine: texture cache: cannot load broken.png: neither a PNG nor a JPEG"}));
 }
 
 TEST_F(SpriteTest, TextureRectangleCountsFromTheTopLeft) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/engine_fixture.h"
 #include "support/game_files.h"
 #include "support/input_helpers.h"
+#include "support/log_recorder.h"
 #include "support/ui_art.h"
 #include "ui/basescene.h"
 #include "ui/bindmember.h"
@@ -269,14 +271,29 @@ TEST_F(MessageBoxTest, OtherKeysPassToTheScene) {
 }
 
 TEST_F(MessageBoxTest, AMissingBackgroundLeavesTheConstantLayout) {
+    const duo_test::WarningRecorder warnings;
     engine::RefPtr<TestBox> box(Show("btn3", nullptr, nullptr, true, "no_such_art"));
     EXPECT_EQ(box->GetRect(), engine::Rect());
     EXPECT_EQ(ButtonPositions(box.Get()), (std::vector<Vec2>{{0, 80}}));
+    EXPECT_EQ(warnings.Lines(),
+              std::vector<std::string>{"ui: message box: no art for its background no_such_art, "
+                                       "left out"});
     StepSeconds(0.5f);
     EXPECT_EQ(box->shows, 1);
     box->OnButton1(nullptr);
     StepSeconds(0.6f);
     EXPECT_EQ(owner_.reports, (std::vector<Report>{{box.Get(), 1}}));
+}
+
+TEST_F(MessageBoxTest, AButtonOrPictureWithoutArtIsLeftOutAndNamed) {
+    const duo_test::WarningRecorder warnings;
+    TestBox* box = Show("btn3", "no_such_button");
+    EXPECT_EQ(ButtonPositions(box), (std::vector<Vec2>{{-120, -120}}));
+    EXPECT_EQ(box->AddSprite("no_such_picture", {10, 10}), nullptr);
+    EXPECT_EQ(warnings.Lines(),
+              (std::vector<std::string>{
+                  "ui: message box: no art for its button no_such_button, left out",
+                  "ui: message box: no art for its picture no_such_picture, left out"}));
 }
 
 TEST_F(MessageBoxTest, ADefaultBoxClosesWithoutAnOwner) {
