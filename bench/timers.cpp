@@ -1,5 +1,5 @@
-// The timer manager's per-frame tick: the steady frame (no timer fires) must stay a plain
-// walk over the timers, and a firing frame costs one call per fired timer.
+// The timer manager's per-frame tick: the steady frame (almost no timer fires) must stay a
+// plain walk over the timers, and a firing frame costs one call per fired timer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,7 +25,8 @@ std::vector<std::unique_ptr<Counter>> MakeTimers(int count, float interval) {
     return counters;
 }
 
-// A frame at 30 fps with timers of a 60 s period: nothing fires.
+// A frame at 30 fps with timers of a 60 s period: each timer fires once in 1,800 frames (the
+// benchmark runs far more), so nearly every tick only counts the timers down.
 void BM_TickSteady(benchmark::State& state) {
     const auto counters = MakeTimers(static_cast<int>(state.range(0)), 60.0f);
     for (auto _ : state) {

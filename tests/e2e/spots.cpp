@@ -1,5 +1,6 @@
-// Reads a screenshot of the play scene as a player would and says where to tap: for the
-// end-to-end runs, whose taps depend on the differences drawn.
+// Reads a screenshot of the play scene with the level's candidate rectangles (the spot
+// finder, support/spot_finder.h) and says where to tap: for the end-to-end runs, whose taps
+// depend on the differences drawn.
 //
 //   duo_e2e_spots RESOURCES PACKAGE LEVEL SCREENSHOT [MISSES]
 //

@@ -1,9 +1,10 @@
-// A player who plays by looking at the screen. For every level of every package the game
-// ships or offers for download, with several random draws each, it renders the play scene,
-// compares the left and right pictures pixel by pixel, takes the clearly visible
-// differences (connected spots of changed pixels, grouped by the rectangles of the level
-// file), taps them through real touch events, watches the stars fill, and expects the
-// victory. So every level can be won, and every drawn difference shows on screen.
+// Every level won from the screen. For every level of every package the game ships or
+// offers for download, with several random draws each, it renders the play scene, compares
+// the left and right pictures pixel by pixel, takes the clearly visible differences
+// (connected spots of changed pixels, grouped and aimed at with the level file's candidate
+// rectangles, which a player does not have: support/spot_finder.h), taps them through real
+// touch events, watches the stars fill, and expects the victory. So every level can be won,
+// and every drawn difference shows on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,11 @@
-// Finding the differences of a play scene on a picture of the screen, as a player does: the
-// left and right pictures compared pixel by pixel, the clearly visible changes joined into
-// spots, the spots grouped by the rectangles of the level file, and for each difference a
-// point to tap. Used by the solver test and by the end-to-end runs, which read the game's
-// own screenshots.
+// Finding the differences of a play scene on a picture of the screen. The pixels say where
+// something changed: the left and right pictures are compared pixel by pixel and the clearly
+// changed pixels joined into spots. The level file says the rest: each spot is grouped under
+// the smallest of the level's 15 candidate rectangles that holds it (so the spots of one
+// difference count once), and the point to tap for each group is aimed with the candidates'
+// hit areas, away from those of the other differences seen. A player has no such rectangles,
+// so this is a test's reader of the screen, not a model of a player. Used by the solver test
+// and by the end-to-end runs, which read the game's own screenshots.
 //
 // The frame is the whole screen at 1280 x 800 pixels (one pixel per design unit), RGBA or
 // RGB, rows top first.
@@ -28,12 +31,13 @@ struct Spots {
     // The changed pixels of each difference seen, by the index of the level file's
     // candidate whose rectangle holds them.
     std::map<int, std::vector<PicturePoint>> groups;
-    // What a player would find odd: a spot that lies in no rectangle of the level.
+    // Spots that lie in no candidate rectangle of the level: changes the level file does not
+    // account for.
     std::vector<std::string> problems;
 };
 
-// A pixel differs visibly when its three channels differ by more than this in all;
-// compression noise inside a pasted region stays below it.
+// A pixel differs visibly when the differences of its three channels add up to more than
+// this; compression noise inside a pasted region stays below it.
 inline constexpr int kVisibleStep = 60;
 // Spots smaller than this are specks, not something a player would point at.
 inline constexpr int kMinSpot = 12;
@@ -42,8 +46,9 @@ inline constexpr int kMinSpot = 12;
 Spots FindSpots(const engine::Image& frame, const DifPoses& candidates);
 
 // The taps that find every difference seen, in order, as screen points on the right
-// picture: each at a spot pixel near its middle that no other seen difference's hit area
-// covers where possible, and one whose point another covers after that other.
+// picture: each at the spot pixel nearest its group's middle among those the fewest other
+// seen differences' hit areas cover, and one whose point another's hit area covers tapped
+// after that other.
 std::vector<engine::Vec2> PlanTaps(const Spots& spots, const DifPoses& candidates);
 
 // Screen points on the right picture that no seen difference's hit area covers, spread

@@ -1,6 +1,8 @@
 // Everything below a folder as one comparable value: every path (relative, links not
-// followed) with its kind and, for files, a digest of the bytes. Two snapshots are equal
-// exactly when nothing was written, removed, renamed or relinked in between.
+// followed) with its kind and, for files, their size and a hash of the bytes. Two snapshots
+// differ when a path was added, removed, renamed or relinked, or a file's bytes changed
+// (barring a hash collision); a file rewritten with the same bytes, or only touched, does
+// not show.
 #pragma once
 
 #include <filesystem>
