@@ -153,104 +153,112 @@ TEST_F(ResourcesTest, EveryAssetOfTheManifestIsBuiltUnderItsName) {
     EXPECT_GT(checked, 50);
 }
 
-// Reads a package's levels as the game does and checks every picture and rectangle: each
-// difference, pasted over the base as the play scene pastes it, is visible (for normal and
-// red-green deficient vision), leaves no seam along its rectangle and changes the shape of
-// an object rather than the whole rectangle; later levels are harder than the first ones,
-// every level mixes easy and hard differences, and no two levels look alike.
-void CheckPackage(const std::string& dir, int count) {
-    CIni ini(dir + "/level.txt");
-    std::vector<double> meanDifficulty;
-    std::vector<tool::Pixmap> bases;
-    for (int n = 1;; ++n) {
-        CSection* s = ini.GetSection("level" + std::to_string(n));
-        if (s == nullptr) {
-            break;
-        }
-        SCOPED_TRACE(dir + " level " + std::to_string(n));
-        std::vector<Rect> rects;
-        for (CRecord* r = s->First(); r != nullptr; r = s->Next()) {
-            rects.push_back(Rect{r->ToInt("x"), r->ToInt("y"), r->ToInt("w"), r->ToInt("h")});
-        }
-        ASSERT_EQ(rects.size(), 15u);
-        tool::Pixmap base;
-        tool::Pixmap altered;
-        auto& files = engine::FileUtils::Instance();
-        ASSERT_TRUE(tool::DecodePicture(
-            files.GetDataFromFile(dir + "/" + std::to_string(n) + ".jpg.cpt"), 3, base));
-        ASSERT_TRUE(tool::DecodePicture(
-            files.GetDataFromFile(dir + "/" + std::to_string(n) + "-1.jpg.cpt"), 3, altered));
-        ASSERT_EQ(base.width, 500);
-        ASSERT_EQ(base.height, 500);
-        ASSERT_EQ(altered.width, 500);
-        ASSERT_EQ(altered.height, 500);
-        const tool::Pixmap shown = level::AsShown(base, altered, rects);
-        std::vector<uint8_t> inside(500 * 500, 0);
-        double difficulty = 0;
-        double easiest = 1;
-        double hardest = 0;
-        for (const Rect& r : rects) {
-            ASSERT_GT(r.w, 0);
-            ASSERT_GT(r.h, 0);
-            ASSERT_GE(r.x, 0);
-            ASSERT_GE(r.y, 0);
-            ASSERT_LE(r.x + r.w, 500);
-            ASSERT_LE(r.y + r.h, 500);
-            const std::string where = std::to_string(r.x) + "," + std::to_string(r.y) + " " +
-                                      std::to_string(r.w) + "x" + std::to_string(r.h);
-            const level::Judgement j = level::Judge(base, shown, r);
-            // JPEG noise blurs the finest changes a little, hence a lower bar than the
-            // maker's.
-            EXPECT_GE(j.visibility.Weakest(), 10.0) << where;
-            EXPECT_TRUE(level::IsSeamless(j))
-                << where << " seam " << j.seam << " against " << j.baseSeam;
-            EXPECT_TRUE(level::IsObjectShaped(j))
-                << where << " changed " << j.changedShare << " ring " << j.ringChanged;
-            difficulty += j.difficulty;
-            easiest = std::min(easiest, j.difficulty);
-            hardest = std::max(hardest, j.difficulty);
-            for (int y = r.y; y < r.y + r.h; ++y) {
-                std::fill_n(&inside[size_t(y) * 500 + r.x], r.w, uint8_t(1));
-            }
-        }
-        EXPECT_GE(hardest - easiest, 0.3) << "a level mixes easy and hard differences";
-        meanDifficulty.push_back(difficulty / 15);
-        // Outside the rectangles the two pictures differ only by JPEG noise near the
-        // rectangles' edges.
-        double sum = 0;
-        int outside = 0;
-        int loud = 0;
-        for (int y = 0; y < 500; ++y) {
-            for (int x = 0; x < 500; ++x) {
-                if (inside[size_t(y) * 500 + x] != 0) {
-                    continue;
-                }
-                int worst = 0;
-                for (int c = 0; c < 3; ++c) {
-                    worst = std::max(worst, std::abs(base.At(x, y)[c] - altered.At(x, y)[c]));
-                }
-                sum += worst;
-                loud += worst > 24 ? 1 : 0;
-                ++outside;
-            }
-        }
-        EXPECT_LT(sum / outside, 1.0);
-        EXPECT_LT(loud, outside / 500);
-        bases.push_back(std::move(base));
+// One level as the game reads it: the 15 rectangles of its section and its two pictures.
+struct LevelFiles {
+    std::vector<Rect> rects;
+    tool::Pixmap base;
+    tool::Pixmap altered;
+};
+
+// The steps below end at their first failed assertion; done is set only when they get
+// through, so that the package's check stops there as one function would.
+void ReadLevel(const std::string& dir, int n, CSection& section, LevelFiles& level, bool& done) {
+    for (CRecord* r = section.First(); r != nullptr; r = section.Next()) {
+        level.rects.push_back(Rect{r->ToInt("x"), r->ToInt("y"), r->ToInt("w"), r->ToInt("h")});
     }
-    EXPECT_EQ(int(meanDifficulty.size()), count);
-    // The last third of the levels is harder than the first.
+    ASSERT_EQ(level.rects.size(), 15u);
+    auto& files = engine::FileUtils::Instance();
+    ASSERT_TRUE(tool::DecodePicture(
+        files.GetDataFromFile(dir + "/" + std::to_string(n) + ".jpg.cpt"), 3, level.base));
+    ASSERT_TRUE(tool::DecodePicture(
+        files.GetDataFromFile(dir + "/" + std::to_string(n) + "-1.jpg.cpt"), 3, level.altered));
+    ASSERT_EQ(level.base.width, 500);
+    ASSERT_EQ(level.base.height, 500);
+    ASSERT_EQ(level.altered.width, 500);
+    ASSERT_EQ(level.altered.height, 500);
+    done = true;
+}
+
+// Each difference, pasted over the base as the play scene pastes it, is visible (for normal
+// and red-green deficient vision), leaves no seam along its rectangle and changes the shape
+// of an object rather than the whole rectangle; the level mixes easy and hard ones. Marks
+// the rectangles' pixels in inside and gives the level's mean difficulty.
+void CheckDifferences(const LevelFiles& level, std::vector<uint8_t>& inside, double& mean,
+                      bool& done) {
+    const tool::Pixmap shown = level::AsShown(level.base, level.altered, level.rects);
+    double difficulty = 0;
+    double easiest = 1;
+    double hardest = 0;
+    for (const Rect& r : level.rects) {
+        ASSERT_GT(r.w, 0);
+        ASSERT_GT(r.h, 0);
+        ASSERT_GE(r.x, 0);
+        ASSERT_GE(r.y, 0);
+        ASSERT_LE(r.x + r.w, 500);
+        ASSERT_LE(r.y + r.h, 500);
+        const std::string where = std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                                  std::to_string(r.w) + "x" + std::to_string(r.h);
+        const level::Judgement j = level::Judge(level.base, shown, r);
+        // JPEG noise blurs the finest changes a little, hence a lower bar than the maker's.
+        EXPECT_GE(j.visibility.Weakest(), 10.0) << where;
+        EXPECT_TRUE(level::IsSeamless(j))
+            << where << " seam " << j.seam << " against " << j.baseSeam;
+        EXPECT_TRUE(level::IsObjectShaped(j))
+            << where << " changed " << j.changedShare << " ring " << j.ringChanged;
+        difficulty += j.difficulty;
+        easiest = std::min(easiest, j.difficulty);
+        hardest = std::max(hardest, j.difficulty);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::fill_n(&inside[size_t(y) * 500 + r.x], r.w, uint8_t(1));
+        }
+    }
+    EXPECT_GE(hardest - easiest, 0.3) << "a level mixes easy and hard differences";
+    mean = difficulty / 15;
+    done = true;
+}
+
+// Outside the rectangles the two pictures differ only by JPEG noise near the rectangles'
+// edges.
+void CheckOutsideIsNoise(const LevelFiles& level, const std::vector<uint8_t>& inside) {
+    double sum = 0;
+    int outside = 0;
+    int loud = 0;
+    for (int y = 0; y < 500; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            if (inside[size_t(y) * 500 + x] != 0) {
+                continue;
+            }
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                worst =
+                    std::max(worst, std::abs(level.base.At(x, y)[c] - level.altered.At(x, y)[c]));
+            }
+            sum += worst;
+            loud += worst > 24 ? 1 : 0;
+            ++outside;
+        }
+    }
+    EXPECT_LT(sum / outside, 1.0);
+    EXPECT_LT(loud, outside / 500);
+}
+
+// The last third of the levels is harder than the first.
+void CheckDifficultyRises(const std::vector<double>& meanDifficulty, const std::string& dir) {
     const size_t third = meanDifficulty.size() / 3;
-    if (third > 0) {
-        double first = 0;
-        double last = 0;
-        for (size_t i = 0; i < third; ++i) {
-            first += meanDifficulty[i];
-            last += meanDifficulty[meanDifficulty.size() - 1 - i];
-        }
-        EXPECT_GT(last / third, first / third + 0.03) << dir;
+    if (third == 0) {
+        return;
     }
-    // Every level is a picture of its own.
+    double first = 0;
+    double last = 0;
+    for (size_t i = 0; i < third; ++i) {
+        first += meanDifficulty[i];
+        last += meanDifficulty[meanDifficulty.size() - 1 - i];
+    }
+    EXPECT_GT(last / third, first / third + 0.03) << dir;
+}
+
+// Every level is a picture of its own.
+void CheckLevelsDiffer(const std::vector<tool::Pixmap>& bases, const std::string& dir) {
     for (size_t a = 0; a < bases.size(); ++a) {
         for (size_t b = a + 1; b < bases.size(); ++b) {
             double apart = 0;
@@ -261,6 +269,40 @@ void CheckPackage(const std::string& dir, int count) {
                 << dir << " levels " << a + 1 << " and " << b + 1 << " look alike";
         }
     }
+}
+
+// Reads a package's levels as the game does and checks every picture and rectangle (each
+// level on its own, above), that later levels are harder than the first ones, that no two
+// levels look alike, and the thumbnail.
+void CheckPackage(const std::string& dir, int count) {
+    CIni ini(dir + "/level.txt");
+    std::vector<double> meanDifficulty;
+    std::vector<tool::Pixmap> bases;
+    for (int n = 1;; ++n) {
+        CSection* s = ini.GetSection("level" + std::to_string(n));
+        if (s == nullptr) {
+            break;
+        }
+        SCOPED_TRACE(dir + " level " + std::to_string(n));
+        LevelFiles level;
+        std::vector<uint8_t> inside(500 * 500, 0);
+        double mean = 0;
+        bool read = false;
+        bool judged = false;
+        ReadLevel(dir, n, *s, level, read);
+        if (read) {
+            CheckDifferences(level, inside, mean, judged);
+        }
+        if (!judged) {
+            return;
+        }
+        meanDifficulty.push_back(mean);
+        CheckOutsideIsNoise(level, inside);
+        bases.push_back(std::move(level.base));
+    }
+    EXPECT_EQ(int(meanDifficulty.size()), count);
+    CheckDifficultyRises(meanDifficulty, dir);
+    CheckLevelsDiffer(bases, dir);
     tool::Pixmap thumb;
     ASSERT_TRUE(tool::DecodePicture(
         engine::FileUtils::Instance().GetDataFromFile(dir + "/thumb.jpg.cpt"), 3, thumb));

@@ -27,7 +27,6 @@ using Bound = fund::BindMember0<CPlayScene>;
 using Victory = CVictoryDialog<Bound>;
 using Defeat = CDefeatDialog<Bound>;
 
-constexpr engine::Vec2 kBetween{650, 400};
 constexpr engine::Vec2 kClose{1230, 750};
 
 engine::Vec2 ToolAt(int k) {
