@@ -264,6 +264,7 @@ protected:
     duo_test::GameRun run_;
     std::unique_ptr<duo_test::CatalogueServer> server_;
     std::unique_ptr<duo_test::NginxServer> nginx_;
+    std::unique_ptr<duo_test::RefusingPort> gone_;
     std::string base_;
     std::string webRoot_;
     int starts_ = 0;
@@ -389,7 +390,13 @@ void CatalogueStoryTest::Delete() {
 }
 
 void CatalogueStoryTest::FailWithTheServerStopped() {
+    // From here on the game asks a port where nothing listens, and that nothing else can take
+    // meanwhile (the stopped server's own port could be).
     StopServer();
+    gone_ = std::make_unique<duo_test::RefusingPort>();
+    ASSERT_GT(gone_->Port(), 0);
+    base_ = "http://127.0.0.1:" + std::to_string(gone_->Port()) + "/" DUO_SERVER_APP_PATH;
+    webRoot_ = "http://127.0.0.1:" + std::to_string(gone_->Port()) + "/";
     const duo_test::TreeSnapshot before = duo_test::SnapshotTree(Installed());
     Play(std::string(kToBoard) + kMoreSets + TapAction(kSecondTile) +
          "wait-downloads 30\nwait 2\n" + Shot("15-download-failed"));

@@ -47,6 +47,21 @@ std::string ReadLog(const std::string& path);
 std::string WaitForLine(ChildProcess& child, const std::string& log, const std::string& text,
                         std::chrono::seconds limit = std::chrono::seconds(30));
 
+// A loopback port held bound but not listening while this lives: a connection to it is
+// refused at once, as by a server that has gone, and no other program can take the port.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // A loopback port that was free a moment ago.
 int FreeLoopbackPort();
 
