@@ -22,10 +22,10 @@ std::string PlayWith(int port, const std::string& out, int& code) {
     duo_test::ChildProcess play;
     const std::string said = out + "/said.txt";
     std::filesystem::create_directories(out);
-    EXPECT_TRUE(play.Start(
-        {"bash", std::string(DUO_SOURCE_DIR) + "/scripts/play.sh", DUO_BUILD_DIR}, said,
-        {"DUO_PLAY_PORT=" + std::to_string(port), "DUO_PLAY_OUT=" + out, "DISPLAY=",
-         "WAYLAND_DISPLAY="}));
+    EXPECT_TRUE(
+        play.Start({"bash", std::string(DUO_SOURCE_DIR) + "/scripts/play.sh", DUO_BUILD_DIR}, said,
+                   {"DUO_PLAY_PORT=" + std::to_string(port), "DUO_PLAY_OUT=" + out,
+                    "DISPLAY=", "WAYLAND_DISPLAY="}));
     code = play.Wait();
     return duo_test::ReadLog(said);
 }
