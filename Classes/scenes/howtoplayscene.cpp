@@ -15,7 +15,7 @@ const engine::Color4B kInk{50, 60, 80, 255};
 }  // namespace
 
 CHowToPlayScene::CHowToPlayScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, true, false, true) {
+    : CBaseScene(callback, kBackground, {.hasClose = true, .aspectFix = true}) {
     CFrameMgr::Instance();  // the close button is made from the main sheet's frames
     engine::Label* title = engine::Label::CreateWithTTF(kTitle, kFont, kTitleSize, engine::Size(),
                                                         engine::TextHAlignment::Center);
