@@ -44,7 +44,6 @@ void CLevelNode::SetThumbnail(engine::Sprite* thumbnail) {
         thumbnail->SetScaleX(kThumbnailSide / pixels.width);
         thumbnail->SetScaleY(kThumbnailSide / pixels.height);
     }
-    thumbnail->SetColor(engine::Color3B{kThumbnailShade, kThumbnailShade, kThumbnailShade});
     // Over the button's image, under its number (the number is raised above it).
     AddChild(thumbnail, kThumbnailZ);
     thumbnail->SetPosition(size.width / 2.0f, size.height / 2.0f + kThumbnailRaise);

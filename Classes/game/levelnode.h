@@ -19,7 +19,6 @@ public:
     // dimmed to this share of its brightness under the white number.
     static constexpr float kThumbnailSide = 80.0f;
     static constexpr float kThumbnailRaise = 4.0f;
-    static constexpr uint8_t kThumbnailShade = 130;
 
     // Autoreleased; null when the frames are missing.
     static CLevelNode* Create(const std::string& image, const std::string& caption,

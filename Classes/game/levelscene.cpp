@@ -33,7 +33,7 @@ constexpr float kDesignHeight = 800.0f;
 constexpr float kHeaderHeight = 98.0f;
 constexpr float kStripX = 150.0f;
 constexpr float kStripWidth = 40.0f;
-constexpr float kCoverWidth = 620.0f;
+constexpr float kCoverWidth = 640.0f;
 constexpr float kHeaderY = 55.0f;
 constexpr float kHeaderSize = 52.0f;
 
@@ -56,7 +56,7 @@ CLevelScene::CLevelScene(CSceneCallBack* callback)
 }
 
 // The background's header names the game; the package's title takes its place, over a strip
-// of the header's own gradient stretched across the name.
+// of the header's own gradient laid across the name.
 void CLevelScene::AddHeader() {
     engine::Sprite* background = GetBackground();
     if (background == nullptr) {
@@ -65,12 +65,19 @@ void CLevelScene::AddHeader() {
     const engine::Size pixels = background->GetTextureRect().size;
     const float sx = pixels.width / kDesignWidth;
     const float sy = pixels.height / kDesignHeight;
-    engine::Sprite* strip = engine::Sprite::CreateWithTexture(
-        background->GetTexture(),
-        engine::Rect(kStripX * sx, 0.0f, kStripWidth * sx, kHeaderHeight * sy));
-    if (strip != nullptr) {
-        strip->SetPosition(pixels.width / 2.0f, pixels.height - kHeaderHeight * sy / 2.0f);
-        strip->SetScaleX(kCoverWidth / kStripWidth);
+    // Tiles of the strip side by side rather than one stretched: SDL's software renderer
+    // makes a temporary surface for a scaled copy in every frame.
+    const engine::Rect stripRect(kStripX * sx, 0.0f, kStripWidth * sx, kHeaderHeight * sy);
+    const int tiles = static_cast<int>(kCoverWidth / kStripWidth);
+    const float left = pixels.width / 2.0f - tiles * kStripWidth * sx / 2.0f;
+    for (int i = 0; i < tiles; ++i) {
+        engine::Sprite* strip =
+            engine::Sprite::CreateWithTexture(background->GetTexture(), stripRect);
+        if (strip == nullptr) {
+            break;
+        }
+        strip->SetPosition(left + (i + 0.5f) * kStripWidth * sx,
+                           pixels.height - kHeaderHeight * sy / 2.0f);
         background->AddChild(strip);
     }
     header_ = engine::Label::CreateWithTTF(package_.GetTitle(), "font.ttf", kHeaderSize,

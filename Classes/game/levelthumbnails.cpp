@@ -1,6 +1,9 @@
 #include "game/levelthumbnails.h"
 
+#include <algorithm>
+
 #include "content/image.h"
+#include "engine/CpuCount.h"
 
 CLevelThumbnails& CLevelThumbnails::Instance() {
     static CLevelThumbnails thumbnails;
@@ -34,19 +37,27 @@ void CLevelThumbnails::Select(const PackageInfo& package) {
 void CLevelThumbnails::Prepare(const PackageInfo& package, const std::vector<int>& levels) {
     Select(package);
     std::vector<std::string> names;
-    std::vector<std::vector<uint8_t>> files;
     for (int level : levels) {
-        if (level < 1 || level > package.count || !tried_.insert(level).second) {
-            continue;
+        if (level >= 1 && level <= package.count && tried_.insert(level).second) {
+            names.push_back(package.GetFileName(level) + ".cpt");
         }
-        names.push_back(package.GetFileName(level) + ".cpt");
-        files.push_back(CImage::ReadPicture(names.back()));
+    }
+    // A few at a time: all of a page's pictures decoded at once would hold a whole page of
+    // 500 x 500 pictures in memory for the sake of 80 x 80 ones.
+    const size_t batch = std::max<size_t>(1, engine::UsableCpuCount());
+    for (size_t first = 0; first < names.size(); first += batch) {
+        const size_t last = std::min(names.size(), first + batch);
+        AddBatch(std::vector<std::string>(names.begin() + first, names.begin() + last));
+    }
+}
+
+void CLevelThumbnails::AddBatch(const std::vector<std::string>& names) {
+    std::vector<std::vector<uint8_t>> files;
+    for (const std::string& name : names) {
+        files.push_back(CImage::ReadPicture(name));
         if (!CImage::FitsWithin(files.back().data(), files.back().size(), CImage::kLargestSide)) {
             files.back().clear();
         }
-    }
-    if (names.empty()) {
-        return;
     }
     std::vector<engine::Image::Encoded> inputs;
     for (const std::vector<uint8_t>& bytes : files) {
@@ -65,7 +76,20 @@ void CLevelThumbnails::Prepare(const PackageInfo& package, const std::vector<int
         }
         const std::unique_ptr<CImage> small = image.Scale(kSide, kSide);
         if (small) {
+            Shade(*small);
             packages_->Add({names[i]}, {*small});
+        }
+    }
+}
+
+void CLevelThumbnails::Shade(engine::Image& image) {
+    // Baked into the pixels rather than drawn with a colour modulation: SDL's software
+    // renderer makes a temporary surface for every modulated, scaled copy, every frame.
+    const size_t bytes = static_cast<size_t>(image.GetBitsPerPixel() / 8);
+    uint8_t* pixel = image.GetData();
+    for (size_t i = 0; i < image.GetDataLen(); ++i) {
+        if (bytes != 4 || i % 4 != 3) {
+            pixel[i] = static_cast<uint8_t>(pixel[i] * kShade / 255);
         }
     }
 }

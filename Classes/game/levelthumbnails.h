@@ -1,6 +1,6 @@
 // CLevelThumbnails: small pictures of a package's levels for the level selection, each the
 // level's base picture resampled with the game's own scaler and packed into shared textures
-// (a 128-level package fits one 1024 x 1024 texture without alpha, about 2 MiB touched).
+// (a 128-level package fits one 1024 x 1024 texture without alpha, about 3.5 MiB touched), each shaded so the number over it stands out.
 //
 // The thumbnails of the package last shown stay for the rest of the run, so coming back
 // from a level does not decode its pictures again; another package, or the same one
@@ -23,7 +23,9 @@
 class CLevelThumbnails {
 public:
     // The side of a thumbnail, in pixels.
-    static constexpr int kSide = 72;
+    static constexpr int kSide = 80;
+    // How bright a thumbnail is drawn (of 255), so the white number over it stands out.
+    static constexpr int kShade = 130;
     static constexpr int kTextureSide = 1024;
 
     static CLevelThumbnails& Instance();
@@ -47,6 +49,9 @@ private:
     // The identity of a package's pictures: starts afresh when it changes.
     static std::string KeyOf(const PackageInfo& package);
     void Select(const PackageInfo& package);
+    // Decodes, resamples, shades and packs the pictures of these files side by side.
+    void AddBatch(const std::vector<std::string>& names);
+    static void Shade(engine::Image& image);
 
     std::string key_;
     std::unique_ptr<CImagePackages> packages_;

@@ -385,7 +385,7 @@ protected:
     engine::Color3B OnScreen(const CLevelNode* node) {
         const engine::Color4B p = PixelAt(node->GetPosition() + engine::Vec2(-30, 25));
         const auto undo = [](uint8_t c) {
-            return static_cast<uint8_t>(std::min(255, (c * 255 + 74) / CLevelNode::kThumbnailShade));
+            return static_cast<uint8_t>(std::min(255, (c * 255 + 74) / CLevelThumbnails::kShade));
         };
         return {undo(p.r), undo(p.g), undo(p.b)};
     }
