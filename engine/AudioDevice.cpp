@@ -41,6 +41,7 @@ struct MixerLibrary {
     decltype(&::Mix_ResumeMusic) ResumeMusic = nullptr;
     decltype(&::Mix_SetPanning) SetPanning = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
 };
 
 const MixerLibrary* LoadMixer() {
@@ -66,7 +67,8 @@ const MixerLibrary* LoadMixer() {
                              Function(&MixerLibrary::Quit, "Mix_Quit"),
                              Function(&MixerLibrary::ResumeMusic, "Mix_ResumeMusic"),
                              Function(&MixerLibrary::SetPanning, "Mix_SetPanning"),
-                             Function(&MixerLibrary::Volume, "Mix_Volume"));
+                             Function(&MixerLibrary::Volume, "Mix_Volume"),
+                             Function(&MixerLibrary::VolumeMusic, "Mix_VolumeMusic"));
 }
 
 // Null when the library cannot be opened.
@@ -182,6 +184,11 @@ void AudioDevice::PauseMusic() {
 
 void AudioDevice::ResumeMusic() {
     Mix().ResumeMusic();
+}
+
+void AudioDevice::SetMusicVolume(float volume) {
+    Mix().VolumeMusic(static_cast<int>(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME))));
 }
 
 bool AudioDevice::IsMusicActive() const {

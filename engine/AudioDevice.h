@@ -34,6 +34,8 @@ public:
     void HaltMusic();
     void PauseMusic();
     void ResumeMusic();
+    // From 0 (silent) to 1 (as recorded); kept for every later music.
+    void SetMusicVolume(float volume);
     // Playing or paused: SDL_mixer counts paused music as playing.
     bool IsMusicActive() const;
 

@@ -37,6 +37,9 @@ void AudioEngine::Open(bool useDevice) {
     if (useDevice) {
         device_ = AudioDevice::Open();
     }
+    if (device_) {
+        device_->SetMusicVolume(musicVolume_);
+    }
 }
 
 void AudioEngine::End() {
@@ -49,6 +52,20 @@ void AudioEngine::End() {
     preloaded_.clear();
     playing_.clear();
     startedEffects_.clear();
+    startedGains_.clear();
+    musicVolume_ = 1.0f;
+    effectsVolume_ = 1.0f;
+}
+
+void AudioEngine::SetMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (device_) {
+        device_->SetMusicVolume(musicVolume_);
+    }
+}
+
+void AudioEngine::SetEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioEngine::PlayBackgroundMusic(const std::string& file, bool loop) {
@@ -149,8 +166,9 @@ unsigned AudioEngine::PlayEffect(const std::string& file, bool loop, float /*pit
         return 0;
     }
     int channel = -1;
+    const float heard = std::clamp(gain, 0.0f, 1.0f) * effectsVolume_;
     if (device_) {
-        channel = device_->PlayEffect(file, loop, pan, gain);
+        channel = device_->PlayEffect(file, loop, pan, heard);
         if (channel < 0) {
             return 0;
         }
@@ -164,6 +182,7 @@ unsigned AudioEngine::PlayEffect(const std::string& file, bool loop, float /*pit
     const unsigned id = nextEffectId_++;
     playing_.push_back({id, file, channel});
     startedEffects_.push_back(file);
+    startedGains_.push_back(heard);
     return id;
 }
 

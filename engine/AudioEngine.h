@@ -48,6 +48,14 @@ public:
     void ResumeBackgroundMusic();
     bool IsBackgroundMusicPlaying() const { return GetMusicState() == MusicState::Playing; }
 
+    // Volumes from 0 (silent) to 1 (as recorded), values beyond clamped; both 1 until set
+    // and again after End. The music's applies at once, also to music playing; the effects'
+    // multiplies the gain of every effect started from then on.
+    void SetMusicVolume(float volume);
+    float GetMusicVolume() const { return musicVolume_; }
+    void SetEffectsVolume(float volume);
+    float GetEffectsVolume() const { return effectsVolume_; }
+
     // Decodes the effect and keeps it; PlayEffect preloads what was not preloaded.
     void PreloadEffect(const std::string& file);
     // Plays the effect once or looping; pan from -1 (left) to 1 (right), gain from 0 to 1,
@@ -65,8 +73,10 @@ public:
     bool IsEffectPreloaded(const std::string& file) const;
     bool IsEffectPlaying(unsigned id) const;
     size_t GetPlayingEffectCount() const;
-    // Every effect started since the facility opened, in order.
+    // Every effect started since the facility opened, in order, and the gain each got (the
+    // effects volume applied).
     const std::vector<std::string>& GetStartedEffects() const { return startedEffects_; }
+    const std::vector<float>& GetStartedGains() const { return startedGains_; }
 
 private:
     struct PlayingEffect {
@@ -90,6 +100,9 @@ private:
     std::set<std::string> preloaded_;
     std::vector<PlayingEffect> playing_;
     std::vector<std::string> startedEffects_;
+    std::vector<float> startedGains_;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
     unsigned nextEffectId_ = 1;
 };
 

@@ -39,6 +39,7 @@ void Director::ReplaceScene(Scene* scene) {
 
 void Director::SetOpenGLView(GLView* view) {
     view_ = view;
+    viewport_ = Size();
 }
 
 Size Director::GetWinSize() const {
@@ -53,9 +54,7 @@ void Director::MainLoop(float dt) {
     ApplyPendingScene();
     scheduler_->Update(dt);
     actionManager_->Update(dt);
-    if (view_) {
-        view_->UpdateFrameSize();
-    }
+    FollowView();
     TextureCache::Instance().FillPrefetched();
     if (runningScene_) {
         runningScene_->Visit(renderer_, AffineTransform::Identity(), 0);
@@ -90,6 +89,22 @@ double Director::SecondsUntilChange() const {
         return 0.0;
     }
     return scheduler_->SecondsUntilDue();
+}
+
+void Director::FollowView() {
+    if (!view_) {
+        return;
+    }
+    view_->UpdateFrameSize();
+    const Size now = view_->GetViewport().size;
+    if (now == viewport_) {
+        return;
+    }
+    const bool first = viewport_.width <= 0 || viewport_.height <= 0;
+    viewport_ = now;
+    if (!first) {
+        eventDispatcher_->DispatchCustomEvent(kEventViewResized);
+    }
 }
 
 void Director::ApplyPendingScene() {

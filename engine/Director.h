@@ -22,6 +22,12 @@ namespace engine {
 
 // Dispatched (a custom event) once the renderer came back after a lost graphics context.
 inline constexpr const char* kEventRendererRecreated = "event_renderer_recreated";
+// Dispatched (a custom event) in the frame in which the view's viewport took another size
+// (the window was resized, made fullscreen or brought back), before that frame is drawn.
+inline constexpr const char* kEventViewResized = "event_view_resized";
+// Dispatched (a custom event) by the host when its window lost the keyboard focus: the
+// player turned to another window.
+inline constexpr const char* kEventFocusLost = "event_focus_lost";
 
 class GLView;
 class Scene;
@@ -98,11 +104,15 @@ private:
     Director();
     void ApplyPendingScene();
     void EndRunningScene();
+    // Picks up a new window size; tells kEventViewResized's listeners when the viewport
+    // changed.
+    void FollowView();
 
     RefPtr<Scheduler> scheduler_;
     RefPtr<ActionManager> actionManager_;
     RefPtr<EventDispatcher> eventDispatcher_;
     RefPtr<GLView> view_;
+    Size viewport_;  // the viewport's size when last looked at; zero before the first frame
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     bool animating_ = true;

@@ -66,7 +66,7 @@ private:
 };
 
 // The mouse pointer moved with no button down (a pressed button makes it a touch), or left
-// the window. Pointers only: a finger makes touches alone. Every mouse listener hears it, top
+// the window, or the wheel turned with the pointer at a place. Pointers only: a finger makes touches alone. Every mouse listener hears it, top
 // first; the first one that takes the pointer (a button under it, a modal dialog) claims it,
 // and those below see it claimed.
 class EventMouse : public Event {
@@ -74,9 +74,10 @@ public:
     // inside false: the pointer left the window; the location means nothing then.
     EventMouse(Vec2 location, bool inside)
         : Event(Type::Mouse), location_(location), inside_(inside) {}
-    // The wheel turned by lines notches: positive away from the player (up the page).
-    static EventMouse Scroll(float lines) {
-        EventMouse event(Vec2(), true);
+    // The wheel turned by lines notches: positive away from the player (up the page), with
+    // the pointer at location (the play scene zooms around it).
+    static EventMouse Scroll(float lines, Vec2 location = Vec2()) {
+        EventMouse event(location, true);
         event.scroll_ = lines;
         return event;
     }

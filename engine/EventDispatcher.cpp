@@ -428,8 +428,8 @@ void EventDispatcher::HandleMouseLeft() {
     DispatchEvent(&event);
 }
 
-void EventDispatcher::HandleMouseScroll(float lines) {
-    EventMouse event = EventMouse::Scroll(lines);
+void EventDispatcher::HandleMouseScroll(float lines, Vec2 location) {
+    EventMouse event = EventMouse::Scroll(lines, location);
     DispatchEvent(&event);
 }
 

@@ -69,8 +69,8 @@ public:
     // The mouse pointer moved with no button down, or left the window (see EventMouse).
     void HandleMouseMoved(Vec2 location);
     void HandleMouseLeft();
-    // The wheel turned (lines > 0: away from the player).
-    void HandleMouseScroll(float lines);
+    // The wheel turned (lines > 0: away from the player) with the pointer at location.
+    void HandleMouseScroll(float lines, Vec2 location = Vec2());
 
     size_t GetListenerCount() const { return listeners_.size(); }
 

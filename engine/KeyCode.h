@@ -1,6 +1,7 @@
 // Key codes delivered to keyboard listeners. The values are stable: the game compares them
 // with plain numbers (the device back key, which is Escape on the desktop, is 6; Backspace
-// is 7). Keys the game has no use for arrive as None.
+// is 7). Keys the game has no use for arrive as None. The keypad's digits arrive as the
+// digits.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,8 @@ enum class KeyCode : int {
     RightArrow = 27,
     UpArrow = 28,
     DownArrow = 29,
+    KeypadPlus = 31,
+    KeypadMinus = 32,
     KeypadEnter = 35,
     F1 = 47,
     F2,
@@ -48,6 +51,8 @@ enum class KeyCode : int {
     F11,
     F12,
     Space = 59,
+    Plus = 71,
+    Minus = 73,
     Digit0 = 76,
     Digit1,
     Digit2,
@@ -58,6 +63,7 @@ enum class KeyCode : int {
     Digit7,
     Digit8,
     Digit9,
+    Equals = 89,
     A = 124,
     B,
     C,

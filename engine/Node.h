@@ -70,6 +70,9 @@ public:
     int GetTag() const { return tag_; }
     void SetName(const std::string& name) { name_ = name; }
     const std::string& GetName() const { return name_; }
+    // Bits the program keeps on a node for its own purposes; the engine never reads them.
+    void SetUserFlags(uint32_t flags) { userFlags_ = flags; }
+    uint32_t GetUserFlags() const { return userFlags_; }
 
     // Geometry.
     virtual void SetPosition(Vec2 position);
@@ -174,6 +177,7 @@ private:
     float globalZOrder_ = 0.0f;
     uint64_t orderOfArrival_ = 0;
     int tag_ = kInvalidTag;
+    uint32_t userFlags_ = 0;
     std::string name_;
 
     Vec2 position_;

@@ -73,6 +73,15 @@ void Renderer::IntroduceNewTextures() {
     }
 }
 
+Rect Renderer::WholeTarget() const {
+    int width = 0;
+    int height = 0;
+    if (target_ != nullptr) {
+        SDL_GetRendererOutputSize(target_, &width, &height);
+    }
+    return Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
+}
+
 bool Renderer::Clear(const Rect& viewport, Color4B bars) {
     int width = 0;
     int height = 0;
@@ -105,6 +114,9 @@ void Renderer::Render(const AffineTransform& designToPixels, const Rect& viewpor
         IntroduceNewTextures();
     }
     const bool clipped = target_ != nullptr && Clear(viewport, bars);
+    clippedToViewport_ = clipped;
+    clips_.clear();
+    clips_.push_back(clipped ? viewport : WholeTarget());
     // Insertion sort: stable, allocation-free, and linear for the usual frame where most
     // commands share one global z-order.
     for (size_t i = 1; i < commands_.size(); ++i) {
@@ -118,7 +130,7 @@ void Renderer::Render(const AffineTransform& designToPixels, const Rect& viewpor
     for (RenderCommand* command : commands_) {
         command->Execute(*this);
     }
-    if (clipped) {
+    if (clipped || clips_.size() > 1) {
         SDL_RenderSetClipRect(target_, nullptr);
     }
     lastCommandCount_ = commands_.size();
@@ -207,6 +219,41 @@ void Renderer::DrawSolidPoly(const Vec2* points, size_t count, Color4F color) {
         indices_.insert(indices_.end(), {0, i, i + 1});
     }
     Submit(nullptr, BlendMode::Alpha);
+}
+
+void Renderer::PushClip(const Rect& designRect) {
+    const Vec2 a = designToPixels_.Apply(designRect.origin);
+    const Vec2 b = designToPixels_.Apply({designRect.GetMaxX(), designRect.GetMaxY()});
+    // Whole pixels: a pixel is inside when its centre is.
+    const Rect& outer = clips_.back();
+    const float left = std::max(std::round(std::min(a.x, b.x)), outer.GetMinX());
+    const float top = std::max(std::round(std::min(a.y, b.y)), outer.GetMinY());
+    const float right = std::min(std::round(std::max(a.x, b.x)), outer.GetMaxX());
+    const float bottom = std::min(std::round(std::max(a.y, b.y)), outer.GetMaxY());
+    clips_.push_back(Rect(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)));
+    ApplyClip();
+}
+
+void Renderer::PopClip() {
+    DUO_ASSERT(clips_.size() > 1, "Renderer: clip stack underflow");
+    clips_.pop_back();
+    ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+    if (target_ == nullptr) {
+        return;
+    }
+    if (clips_.size() == 1 && !clippedToViewport_) {
+        SDL_RenderSetClipRect(target_, nullptr);
+        return;
+    }
+    const Rect& clip = clips_.back();
+    const SDL_Rect area{static_cast<int>(clip.GetMinX()), static_cast<int>(clip.GetMinY()),
+                        static_cast<int>(clip.size.width), static_cast<int>(clip.size.height)};
+    // SDL reads an empty rectangle as no clip at all: a pixel off the target instead.
+    const SDL_Rect nothing{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(target_, area.w > 0 && area.h > 0 ? &area : &nothing);
 }
 
 void Renderer::InvalidateStateCache() {

@@ -55,6 +55,12 @@ public:
     void DrawQuad(const Texture* texture, const Quad& quad, BlendMode blend = BlendMode::Alpha);
     void DrawSolidPoly(const Vec2* points, size_t count, Color4F color);
 
+    // Clipping, valid while Render executes commands: from PushClip on, drawing stays inside
+    // the rectangle (design space, axis-aligned) and inside every rectangle pushed before it;
+    // PopClip brings back the clip that held before. The frame's viewport is the outermost.
+    void PushClip(const Rect& designRect);
+    void PopClip();
+
     // Forget which SDL renderer the state below was applied to (a recreated renderer can
     // reuse the old one's address).
     void InvalidateStateCache();
@@ -74,6 +80,9 @@ private:
     // Clears for a new frame; true when drawing must be clipped to the viewport.
     bool Clear(const Rect& viewport, Color4B bars);
     void Submit(const Texture* texture, BlendMode blend);
+    void ApplyClip();
+    // The target's whole area in pixels (empty without a device).
+    Rect WholeTarget() const;
 
     std::vector<RenderCommand*> commands_;
     size_t lastCommandCount_ = 0;
@@ -83,6 +92,10 @@ private:
     SDL_Renderer* stateApplied_ = nullptr;  // the device the state was applied to
     std::vector<SDL_Vertex> vertices_;      // scratch, reused frame to frame
     std::vector<int> indices_;
+    // Pixel rectangles (x, y, w, h) of the clips in force, the viewport's (or none) first;
+    // kept from frame to frame, so a steady frame allocates nothing for them.
+    std::vector<Rect> clips_;
+    bool clippedToViewport_ = false;
 };
 
 }  // namespace engine

@@ -440,6 +440,27 @@ bool DesktopShell::WaitForProgress(int percent, double seconds, std::string& err
     return true;
 }
 
+void DesktopShell::WaitReal(double seconds) {
+    RealTimeFramesUntil(seconds, [] { return false; });
+}
+
+// A window takes the size as the player's resizing gives it (the window manager may refuse
+// it); an off-screen frame just takes it.
+void DesktopShell::Resize(int width, int height) {
+    if (SDL_Window* window = view_->GetWindow()) {
+        SDL_SetWindowSize(window, width, height);
+        PumpEvents();
+    } else {
+        view_->SetFrameSize(static_cast<float>(width), static_cast<float>(height));
+    }
+    SyncWindowSize();
+}
+
+void DesktopShell::FocusLost() {
+    DUO_LOGD("host", "%s", "the window lost the focus");
+    Dispatcher().DispatchCustomEvent(engine::kEventFocusLost);
+}
+
 // False when done() is still false after the seconds.
 bool DesktopShell::RealTimeFramesUntil(double seconds, const std::function<bool()>& done) {
     const uint64_t start = SDL_GetPerformanceCounter();
@@ -537,6 +558,9 @@ void DesktopShell::HandleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_LEAVE:
             Dispatcher().HandleMouseLeft();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            FocusLost();
             break;
         default:
             break;
@@ -676,8 +700,8 @@ void DesktopShell::PointerMoved(engine::Vec2 design) {
 void DesktopShell::Key(engine::KeyCode code, bool pressed) {
     Dispatcher().HandleKey(code, pressed);
 }
-void DesktopShell::Wheel(float lines) {
-    Dispatcher().HandleMouseScroll(lines);
+void DesktopShell::Wheel(float lines, engine::Vec2 design) {
+    Dispatcher().HandleMouseScroll(lines, design);
 }
 
 }  // namespace host

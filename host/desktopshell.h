@@ -54,6 +54,9 @@ public:
     bool WaitForDownloads(double seconds, std::string& error) override;
     bool WaitForProgress(int percent, double seconds, std::string& error) override;
     void Idle(double seconds) override;
+    void Resize(int width, int height) override;
+    void FocusLost() override;
+    void WaitReal(double seconds) override;
     bool ShouldStop() const override { return quit_; }
 
 private:
@@ -64,7 +67,7 @@ private:
     void TouchCancelled(int id, engine::Vec2 design) override;
     void PointerMoved(engine::Vec2 design) override;
     void Key(engine::KeyCode code, bool pressed) override;
-    void Wheel(float lines) override;
+    void Wheel(float lines, engine::Vec2 design) override;
 
     bool PrepareStorage(std::string& userId);
     bool StartRenderer();

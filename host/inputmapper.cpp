@@ -137,7 +137,8 @@ bool InputMapper::HandleWheel(const SDL_MouseWheelEvent& wheel) {
         return false;
     }
     const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
-    sink_.Wheel(static_cast<float>(notches));
+    sink_.Wheel(static_cast<float>(notches),
+                FromWindow(static_cast<float>(wheel.mouseX), static_cast<float>(wheel.mouseY)));
     return true;
 }
 

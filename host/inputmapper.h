@@ -4,7 +4,8 @@
 // The left mouse button is touch 0; each finger gets its own touch id from 1 while it is
 // down. Mouse events that SDL makes up from touches are dropped, so a finger is one touch.
 // The mouse moving with no button down is the pointer, which only the mouse has; the
-// wheel goes through in notches (a "natural" scrolling setting already applied).
+// wheel goes through in notches (a "natural" scrolling setting already applied), with the
+// pointer's place.
 // Key presses and releases both go through (the game acts on releases); auto-repeat is
 // dropped. Owned by the desktop shell; the sink outlives it.
 #pragma once
@@ -29,8 +30,9 @@ public:
     virtual void TouchCancelled(int id, engine::Vec2 design) = 0;
     virtual void PointerMoved(engine::Vec2 design) = 0;
     virtual void Key(engine::KeyCode code, bool pressed) = 0;
-    // The wheel turned by lines notches, positive away from the player.
-    virtual void Wheel(float lines) = 0;
+    // The wheel turned by lines notches, positive away from the player, with the pointer at
+    // design.
+    virtual void Wheel(float lines, engine::Vec2 design) = 0;
 };
 
 class InputMapper {

@@ -17,18 +17,44 @@ struct NamedKey {
     const char* name;
     engine::KeyCode code;
 };
+// Letters and digits by themselves ("a", "7"); these by name.
 constexpr NamedKey kKeys[] = {
-    {"back", engine::KeyCode::Back},     {"backspace", engine::KeyCode::Backspace},
-    {"up", engine::KeyCode::UpArrow},    {"down", engine::KeyCode::DownArrow},
-    {"pageup", engine::KeyCode::PageUp}, {"pagedown", engine::KeyCode::PageDown},
-    {"home", engine::KeyCode::Home},     {"end", engine::KeyCode::End},
-    {"f1", engine::KeyCode::F1}};
+    {"back", engine::KeyCode::Back},           {"backspace", engine::KeyCode::Backspace},
+    {"plus", engine::KeyCode::Plus},           {"minus", engine::KeyCode::Minus},
+    {"equals", engine::KeyCode::Equals},       {"space", engine::KeyCode::Space},
+    {"return", engine::KeyCode::Return},       {"left", engine::KeyCode::LeftArrow},
+    {"right", engine::KeyCode::RightArrow},    {"up", engine::KeyCode::UpArrow},
+    {"down", engine::KeyCode::DownArrow},      {"pageup", engine::KeyCode::PageUp},
+    {"pagedown", engine::KeyCode::PageDown},   {"home", engine::KeyCode::Home},
+    {"end", engine::KeyCode::End},             {"f1", engine::KeyCode::F1},
+};
+
+// The key a script names, or None.
+engine::KeyCode KeyNamed(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        return static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::A) + (name[0] - 'a'));
+    }
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        return static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Digit0) +
+                                            (name[0] - '0'));
+    }
+    for (const NamedKey& key : kKeys) {
+        if (name == key.name) {
+            return key.code;
+        }
+    }
+    return engine::KeyCode::None;
+}
 
 // Frames and seconds are capped so a typing slip cannot make a run last for days.
 constexpr int kMaxFrames = 30 * 60 * 60;
 constexpr double kMaxSeconds = 60.0 * 60.0;
 // Design coordinates may reach a little outside the screen, never far.
 constexpr float kMaxCoordinate = 10000.0f;
+// A wheel turned further in one step than any hand turns it is a typing slip.
+constexpr float kMaxNotches = 100.0f;
+// Window sizes: what a display can show.
+constexpr int kMaxWindowSide = 16384;
 
 // A word of the script inside a message: quoted, escaped and kept short.
 constexpr size_t kShownWordBytes = 40;
@@ -115,14 +141,24 @@ private:
     bool Hover();
     bool Drag();
     bool Key();
+    bool Wheel();
+    bool Pinch();
+    bool Size();
+    bool FocusLost() { return Bare(ScriptStep::Kind::FocusLost); }
     bool Wait();
+    bool WaitReal();
     bool WaitDownloads();
     bool WaitProgress();
     bool Idle();
     bool Limit(size_t at);
     bool Screenshot();
     bool Memory();
+    bool Background() { return Bare(ScriptStep::Kind::Background); }
+    bool Foreground() { return Bare(ScriptStep::Kind::Foreground); }
+    bool LoseContext() { return Bare(ScriptStep::Kind::LoseContext); }
+    bool Quit() { return Bare(ScriptStep::Kind::Quit); }
     bool Bare(ScriptStep::Kind kind);
+    bool FrameCount(size_t at);
 
     std::vector<std::string> words_;
     ScriptStep& step_;
@@ -130,50 +166,38 @@ private:
 };
 
 bool LineParser::Parse() {
-    const std::string& verb = words_[0];
-    if (verb == "tap") {
-        return Tap();
+    using Step = bool (LineParser::*)();
+    struct Verb {
+        const char* name;
+        Step parse;
+    };
+    static constexpr Verb kVerbs[] = {
+        {"tap", &LineParser::Tap},
+        {"drag", &LineParser::Drag},
+        {"hover", &LineParser::Hover},
+        {"key", &LineParser::Key},
+        {"wheel", &LineParser::Wheel},
+        {"pinch", &LineParser::Pinch},
+        {"size", &LineParser::Size},
+        {"focus-lost", &LineParser::FocusLost},
+        {"wait", &LineParser::Wait},
+        {"wait-real", &LineParser::WaitReal},
+        {"wait-downloads", &LineParser::WaitDownloads},
+        {"wait-progress", &LineParser::WaitProgress},
+        {"idle", &LineParser::Idle},
+        {"screenshot", &LineParser::Screenshot},
+        {"memory", &LineParser::Memory},
+        {"background", &LineParser::Background},
+        {"foreground", &LineParser::Foreground},
+        {"lose-context", &LineParser::LoseContext},
+        {"quit", &LineParser::Quit},
+    };
+    for (const Verb& verb : kVerbs) {
+        if (words_[0] == verb.name) {
+            return (this->*verb.parse)();
+        }
     }
-    if (verb == "drag") {
-        return Drag();
-    }
-    if (verb == "hover") {
-        return Hover();
-    }
-    if (verb == "key") {
-        return Key();
-    }
-    if (verb == "wait") {
-        return Wait();
-    }
-    if (verb == "wait-downloads") {
-        return WaitDownloads();
-    }
-    if (verb == "wait-progress") {
-        return WaitProgress();
-    }
-    if (verb == "idle") {
-        return Idle();
-    }
-    if (verb == "screenshot") {
-        return Screenshot();
-    }
-    if (verb == "memory") {
-        return Memory();
-    }
-    if (verb == "background") {
-        return Bare(ScriptStep::Kind::Background);
-    }
-    if (verb == "foreground") {
-        return Bare(ScriptStep::Kind::Foreground);
-    }
-    if (verb == "lose-context") {
-        return Bare(ScriptStep::Kind::LoseContext);
-    }
-    if (verb == "quit") {
-        return Bare(ScriptStep::Kind::Quit);
-    }
-    return Fail("unknown step " + Quoted(verb));
+    return Fail("unknown step " + Quoted(words_[0]));
 }
 
 bool LineParser::Tap() {
@@ -188,11 +212,13 @@ bool LineParser::Hover() {
 
 bool LineParser::Drag() {
     step_.kind = ScriptStep::Kind::Drag;
-    if (!Arity(5, "drag X1 Y1 X2 Y2 FRAMES") || !Point(1, step_.from) || !Point(3, step_.to)) {
-        return false;
-    }
-    return ToFrames(words_[5], step_.frames) ||
-           Fail(Quoted(words_[5]) + " is not a frame count from 1 to " +
+    return Arity(5, "drag X1 Y1 X2 Y2 FRAMES") && Point(1, step_.from) && Point(3, step_.to) &&
+           FrameCount(5);
+}
+
+bool LineParser::FrameCount(size_t at) {
+    return ToFrames(words_[at], step_.frames) ||
+           Fail(Quoted(words_[at]) + " is not a frame count from 1 to " +
                 std::to_string(kMaxFrames));
 }
 
@@ -201,14 +227,53 @@ bool LineParser::Key() {
     if (!Arity(1, "key NAME")) {
         return false;
     }
-    for (const NamedKey& key : kKeys) {
-        if (words_[1] == key.name) {
-            step_.keyName = key.name;
-            step_.keyCode = key.code;
-            return true;
-        }
+    step_.keyCode = KeyNamed(words_[1]);
+    if (step_.keyCode == engine::KeyCode::None) {
+        return Fail("unknown key " + Quoted(words_[1]) +
+                    " (known: back, backspace, a..z, 0..9, plus, minus, equals, space, return, "
+                    "left, right, up, down, pageup, pagedown, home, end, f1)");
     }
-    return Fail("unknown key " + Quoted(words_[1]) + " (known: back, backspace, up, down, pageup, pagedown, home, end, f1)");
+    step_.keyName = words_[1];
+    return true;
+}
+
+bool LineParser::Wheel() {
+    step_.kind = ScriptStep::Kind::Wheel;
+    if (!Arity(3, "wheel X Y NOTCHES") || !Point(1, step_.from)) {
+        return false;
+    }
+    return (ToFloat(words_[3], step_.notches) && step_.notches != 0.0f &&
+            std::fabs(step_.notches) <= kMaxNotches) ||
+           Fail(Quoted(words_[3]) + " is not a number of notches from -100 to 100, not 0");
+}
+
+bool LineParser::Pinch() {
+    step_.kind = ScriptStep::Kind::Pinch;
+    if (!Arity(5, "pinch X Y D1 D2 FRAMES") || !Point(1, step_.from) || !Point(3, step_.to)) {
+        return false;
+    }
+    if (step_.to.x <= 0.0f || step_.to.y <= 0.0f) {
+        return Fail(Quoted(words_[3] + " " + words_[4]) + " are not two distances above 0");
+    }
+    return FrameCount(5);
+}
+
+bool LineParser::Size() {
+    step_.kind = ScriptStep::Kind::Resize;
+    if (!Arity(1, "size WxH")) {
+        return false;
+    }
+    const std::string& text = words_[1];
+    const size_t x = text.find('x');
+    const auto side = [](const std::string& part, int& value) {
+        const char* end = part.data() + part.size();
+        const auto r = std::from_chars(part.data(), end, value);
+        return r.ec == std::errc() && r.ptr == end && value >= 1 && value <= kMaxWindowSide;
+    };
+    return (x != std::string::npos && side(text.substr(0, x), step_.width) &&
+            side(text.substr(x + 1), step_.height)) ||
+           Fail(Quoted(text) + " is not a size WxH of 1 to " + std::to_string(kMaxWindowSide) +
+                " pixels a side");
 }
 
 bool LineParser::Wait() {
@@ -224,6 +289,14 @@ bool LineParser::Wait() {
     }
     return ToFrames(amount, step_.frames) ||
            Fail(Quoted(amount) + " is not a frame count from 1 to " + std::to_string(kMaxFrames));
+}
+
+bool LineParser::WaitReal() {
+    step_.kind = ScriptStep::Kind::WaitReal;
+    if (!Arity(1, "wait-real SECONDS")) {
+        return false;
+    }
+    return Limit(1);
 }
 
 bool LineParser::WaitDownloads() {

@@ -5,7 +5,17 @@
 //   drag X1 Y1 X2 Y2 FRAMES      touch down, FRAMES equal moves, lift (FRAMES + 2 frames)
 //   hover X Y                    the mouse pointer moves to a design point, no button down
 //                                (one frame)
-//   key NAME                     press and release a key: back, backspace (two frames)
+//   key NAME                     press and release a key (two frames): back, backspace,
+//                                a..z, 0..9, plus, minus, equals, space, return, left,
+//                                right, up, down, pageup, pagedown
+//   wheel X Y NOTCHES            the mouse wheel turns over a design point (one frame);
+//                                positive away from the player
+//   pinch X Y D1 D2 FRAMES       two fingers around a design point, apart by D1 and then
+//                                by D2 in FRAMES equal moves, lift (FRAMES + 2 frames)
+//   size WxH                     the window (or the off-screen frame) takes that size in
+//                                pixels (one frame)
+//   focus-lost                   the window loses the keyboard focus (one frame)
+//   wait-real S                  frames in real time for S seconds
 //   wait N | wait Ss             N frames, or S seconds of game time (S may have fractions)
 //   wait-downloads [S]           frames in real time until no download is pending; fails
 //                                after S seconds (default 30)
@@ -39,7 +49,12 @@ struct ScriptStep {
         Drag,
         Hover,
         Key,
+        Wheel,
+        Pinch,
+        Resize,
+        FocusLost,
         Wait,
+        WaitReal,
         WaitDownloads,
         WaitProgress,
         Idle,
@@ -56,9 +71,12 @@ struct ScriptStep {
 
     Kind kind = Kind::Quit;
     int line = 0;          // 1-based line in the script file
-    engine::Vec2 from;     // tap and hover point, drag start
-    engine::Vec2 to;       // drag end
-    int frames = 0;        // drag and wait length in frames
+    engine::Vec2 from;     // tap, hover, wheel and pinch point, drag start
+    engine::Vec2 to;       // drag end; pinch: the distances apart at the start and the end
+    float notches = 0.0f;  // wheel
+    int width = 0;         // size
+    int height = 0;
+    int frames = 0;        // drag, pinch and wait length in frames
     double seconds = 0.0;  // wait length in seconds (frames is then 0); the real-time waits' limit
     int percent = 0;       // wait-progress: the progress to wait for, 1 to 100
     std::string keyName;   // key: the name as written

@@ -13,7 +13,8 @@ namespace host {
 class ScriptTarget {
 public:
     virtual ~ScriptTarget() = default;
-    // Where taps, drags and keys go; touch id 0, as from the mouse.
+    // Where taps, drags, keys and the wheel go; touch id 0, as from the mouse, and the
+    // fingers 1 and 2 for a pinch.
     virtual InputSink& Input() = 0;
     // Runs one frame of the fixed frame time.
     virtual void Frame() = 0;
@@ -24,6 +25,12 @@ public:
     virtual void Background() = 0;
     virtual void Foreground() = 0;
     virtual void LoseContext() = 0;
+    // The window (or the off-screen frame) takes the size in pixels.
+    virtual void Resize(int width, int height) = 0;
+    // The window lost the keyboard focus (another window came to the front).
+    virtual void FocusLost() = 0;
+    // Runs frames in real time for the seconds.
+    virtual void WaitReal(double seconds) = 0;
     // Runs frames in real time until no download is pending; false with a message when
     // some are still running after the given seconds.
     virtual bool WaitForDownloads(double seconds, std::string& error) = 0;

@@ -3,9 +3,11 @@
 #include "app/audio.h"
 #include "app/enviroment.h"
 #include "engine/Director.h"
+#include "engine/EventListener.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "storage/contentfile.h"
 
 namespace {
@@ -32,6 +34,7 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
             DUO_LOGE("main", "%s", "launch: no view can be made");
             return false;
         }
+        view->SetShapeRange(CEnviroment::kNarrowestShape, CEnviroment::kWidestShape);
         director.SetOpenGLView(view);
     }
     // The game's screen is the view's viewport: the whole window, or the part of it a host
@@ -39,10 +42,7 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
     const engine::Size screen = view->GetViewport().size;
     CEnviroment::Instance().SetScreenSize(static_cast<int>(screen.width),
                                           static_cast<int>(screen.height));
-    // The correction is fixed from here on: a window given another shape later shows this
-    // shape letterboxed rather than stretched.
-    const float shape = screen.width / screen.height;
-    view->SetShapeRange(shape, shape);
+    FollowTheScreen();
     view->SetDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
     director.SetDisplayStats(false);
     director.SetAnimationInterval(kFrameInterval);
@@ -51,6 +51,26 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
         showFirstScene_();
     }
     return true;
+}
+
+// A window resized or made fullscreen later keeps the game's shape range: the correction
+// follows the new shape, the scenes' corrected nodes with it, and the scenes that lay out
+// more than that hear it.
+void CAppDelegate::FollowTheScreen() {
+    if (resizeListener_) {
+        return;
+    }
+    resizeListener_ = engine::EventListenerCustom::Create(engine::kEventViewResized, [](engine::EventCustom*) {
+        engine::Director& director = engine::Director::Instance();
+        const engine::Size screen = director.GetOpenGLView()->GetViewport().size;
+        if (CEnviroment::Instance().FollowScreenSize(
+                static_cast<int>(screen.width), static_cast<int>(screen.height),
+                {director.GetRunningScene(), director.GetNextScene()})) {
+            director.GetEventDispatcher().DispatchCustomEvent(CEnviroment::kShapeChangedEvent);
+        }
+    });
+    engine::Director::Instance().GetEventDispatcher().AddEventListenerWithFixedPriority(
+        resizeListener_.Get(), 1);
 }
 
 void CAppDelegate::ApplicationDidEnterBackground() {

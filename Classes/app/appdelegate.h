@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/Application.h"
+#include "engine/EventListener.h"
 
 class CAppDelegate : public engine::Application {
 public:
@@ -30,7 +31,9 @@ public:
 
 private:
     void TellBackground(bool background) const;
+    void FollowTheScreen();
 
     ShowFirstScene showFirstScene_;
     BackgroundChanged backgroundChanged_;
+    engine::RefPtr<engine::EventListenerCustom> resizeListener_;
 };

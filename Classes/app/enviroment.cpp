@@ -43,8 +43,47 @@ void CEnviroment::SetScreenSize(int width, int height) {
     engine::FileUtils::Instance().AddSearchPath(resourcePath_);
 }
 
+namespace {
+
+// Rescales every corrected node of the tree by the change of the factors.
+void Recorrect(engine::Node& node, float byX, float byY) {
+    if ((node.GetUserFlags() & CEnviroment::kAspectCorrected) != 0) {
+        node.SetScale(node.GetScaleX() * byX, node.GetScaleY() * byY);
+    }
+    for (const auto& child : node.GetChildren()) {
+        Recorrect(*child, byX, byY);
+    }
+}
+
+}  // namespace
+
+bool CEnviroment::FollowScreenSize(int width, int height,
+                                   std::initializer_list<engine::Node*> roots) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    const float design = 640.0f / 400.0f;
+    const float x = ratio > design ? design / ratio : 1.0f;
+    const float y = ratio > design ? 1.0f : ratio / design;
+    if (x == scaleX_ && y == scaleY_) {
+        return false;
+    }
+    const float byX = x / scaleX_;
+    const float byY = y / scaleY_;
+    scaleX_ = x;
+    scaleY_ = y;
+    for (engine::Node* root : roots) {
+        if (root != nullptr) {
+            Recorrect(*root, byX, byY);
+        }
+    }
+    return true;
+}
+
 void CEnviroment::CorrectAspect(engine::Node& node) const {
     node.SetScale(node.GetScaleX() * scaleX_, node.GetScaleY() * scaleY_);
+    node.SetUserFlags(node.GetUserFlags() | kAspectCorrected);
 }
 
 std::string CEnviroment::GetSelfStorageDir() const {

@@ -3,6 +3,8 @@
 // correction factors that keep pictures undistorted under the exact-fit stretch.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace engine {
@@ -18,6 +20,9 @@ public:
     // shape letterboxed to the nearest of these.
     static constexpr float kNarrowestShape = 1280.0f / 800.0f;
     static constexpr float kWidestShape = 16.0f / 9.0f;
+    // Dispatched (a custom event) after FollowScreenSize changed the factors, for scenes that
+    // lay themselves out by them.
+    static constexpr const char* kShapeChangedEvent = "duo_shape_changed";
 
     static CEnviroment& Instance();
 
@@ -29,6 +34,11 @@ public:
     // Derives the scale factors from the window size in pixels and appends "Resources/"
     // to the engine's search paths.
     void SetScreenSize(int width, int height);
+    // The screen took another size after the launch (a resized window, fullscreen): both
+    // factors are made afresh for it and every corrected node of the trees under the roots
+    // (null ones skipped) keeps its true proportions by the change. False, with nothing
+    // changed, when the factors stay.
+    bool FollowScreenSize(int width, int height, std::initializer_list<engine::Node*> roots);
 
     std::string GetSelfStorageDir() const;
     std::string GetExternalStorageDir() const { return externalStorageDir_; }
@@ -41,8 +51,10 @@ public:
     float GetScaleY() const { return scaleY_; }
 
     // Multiplies the node's x and y scales by the factors, so it keeps its true proportions
-    // under the exact-fit stretch. Nodes below a corrected one inherit the correction.
+    // under the exact-fit stretch, and marks it corrected (kAspectCorrected among its user
+    // flags) for FollowScreenSize. Nodes below a corrected one inherit the correction.
     void CorrectAspect(engine::Node& node) const;
+    static constexpr uint32_t kAspectCorrected = 1u << 0;
 
 private:
     CEnviroment();

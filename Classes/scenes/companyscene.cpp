@@ -80,7 +80,7 @@ bool CCompanyScene::ShowLogo() {
     const CEnviroment& env = CEnviroment::Instance();
     sprite->SetPosition(kCentre);
     sprite->SetOpacity(0);
-    sprite->SetScale(env.GetScaleX(), env.GetScaleY());
+    env.CorrectAspect(*sprite);  // a new sprite's scales are 1: they become the factors
     AddChild(sprite);
     sprite->RunAction(engine::Sequence::Create(
         {engine::FadeIn::Create(kFadeSeconds), engine::CallFunc::Create([this] { OnEnd(); })}));

@@ -14,8 +14,10 @@ public:
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
     void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
-    void Wheel(float lines) override {
-        seen.push_back("wheel " + std::to_string(static_cast<int>(lines)));
+    void Wheel(float lines, engine::Vec2 p) override {
+        seen.push_back("wheel " + std::to_string(static_cast<int>(lines)) + " " +
+                       std::to_string(static_cast<int>(p.x)) + "," +
+                       std::to_string(static_cast<int>(p.y)));
     }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
@@ -67,10 +69,13 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
     return e;
 }
 
-SDL_Event WheelEvent(Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+SDL_Event WheelEvent(Sint32 y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0,
+                     Sint32 x = 320, Sint32 atY = 200) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = y;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = atY;
     e.wheel.direction = direction;
     e.wheel.which = which;
     return e;
@@ -137,10 +142,11 @@ TEST_F(InputMapperTest, EscapeAndBackspaceReachTheGameBothWaysWithoutRepeats) {
 // a touch pad's copy of a finger are no turn of the wheel.
 TEST_F(InputMapperTest, TheWheelGoesThroughInNotchesUpAwayFromThePlayer) {
     EXPECT_TRUE(mapper_.Handle(WheelEvent(-2)));
-    EXPECT_TRUE(mapper_.Handle(WheelEvent(1, SDL_MOUSEWHEEL_FLIPPED)));
+    EXPECT_TRUE(mapper_.Handle(WheelEvent(1, SDL_MOUSEWHEEL_FLIPPED, 0, 0, 400)));
     EXPECT_FALSE(mapper_.Handle(WheelEvent(0)));
     EXPECT_FALSE(mapper_.Handle(WheelEvent(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID)));
-    EXPECT_EQ(sink_.seen, (Seen{"wheel -2", "wheel -1"}));
+    // With the pointer's place, in design units.
+    EXPECT_EQ(sink_.seen, (Seen{"wheel -2 640,400", "wheel -1 0,0"}));
 }
 
 }  // namespace

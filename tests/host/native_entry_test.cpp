@@ -140,15 +140,43 @@ TEST_F(NativeEntryTest, TheFirstInitialisationMakesTheViewAndLaunchesTheGame) {
 }
 
 // The environment's factors were made for the launch's 16:9; a window resized to 16:10 later
-// shows 16:9 between bars rather than stretched.
-TEST_F(NativeEntryTest, TheShapeOfTheLaunchIsKeptWhenTheWindowChanges) {
-    engine::GLView* view = engine::Director::Instance().GetOpenGLView();
+// gets factors made for 16:10 in its next frame, and the nodes corrected for 16:9 follow.
+TEST_F(NativeEntryTest, TheCorrectionFollowsTheWindowsShape) {
+    engine::Director& director = engine::Director::Instance();
+    engine::GLView* view = director.GetOpenGLView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetViewport(), engine::Rect(0, 0, 1920, 1080));
+    CEnviroment& env = CEnviroment::Instance();
+    ASSERT_FLOAT_EQ(env.GetScaleX(), 0.9f);
+    director.MainLoop(1.0f / 30.0f);  // the launch's scene on stage
+    ASSERT_NE(director.GetRunningScene(), nullptr);
+    engine::RefPtr<engine::Node> corrected(engine::Node::Create());
+    corrected->SetScale(2.0f);
+    env.CorrectAspect(*corrected);
+    director.GetRunningScene()->AddChild(corrected.Get());
+    int heard = 0;
+    engine::EventListenerCustom* listener = director.GetEventDispatcher().AddCustomEventListener(
+        CEnviroment::kShapeChangedEvent, [&](engine::EventCustom*) { ++heard; });
+
     view->SetFrameSize(1280, 800);
-    EXPECT_EQ(view->GetViewport(), engine::Rect(0, 40, 1280, 720));
+    director.MainLoop(1.0f / 30.0f);
+    EXPECT_EQ(view->GetViewport(), engine::Rect(0, 0, 1280, 800));
+    EXPECT_FLOAT_EQ(env.GetScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(env.GetScaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(corrected->GetScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(corrected->GetScaleY(), 2.0f);
+    EXPECT_EQ(heard, 1);
+    director.MainLoop(1.0f / 30.0f);
+    EXPECT_EQ(heard, 1) << "an unchanged window tells nobody";
+
     view->SetFrameSize(1920, 1080);
-    EXPECT_EQ(view->GetViewport(), engine::Rect(0, 0, 1920, 1080));
+    director.MainLoop(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(env.GetScaleX(), 0.9f);
+    EXPECT_FLOAT_EQ(corrected->GetScaleX(), 1.8f);
+    EXPECT_FLOAT_EQ(corrected->GetScaleY(), 2.0f);
+    EXPECT_EQ(heard, 2);
+    director.GetEventDispatcher().RemoveEventListener(listener);
+    corrected->RemoveFromParent();
 }
 
 TEST_F(NativeEntryTest, TheLaunchMadeEveryFileReadDecipherContentFiles) {

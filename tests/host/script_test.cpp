@@ -115,7 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"memory", "expected 'memory NAME'"}, BadLine{"memory a/b", "is not a plain name"},
         BadLine{"idle", "expected 'idle SECONDSs'"}, BadLine{"idle 10", "is not a time"},
         BadLine{"idle 0s", "is not a time"}, BadLine{"idle s", "is not a time"},
-        BadLine{"background now", "expected 'background'"}));
+        BadLine{"background now", "expected 'background'"},
+        BadLine{"key A", "unknown key 'A'"}, BadLine{"key 10", "unknown key '10'"},
+        BadLine{"wheel 1 2", "expected 'wheel X Y NOTCHES'"},
+        BadLine{"wheel 1 2 0", "is not a number of notches"},
+        BadLine{"wheel 1 2 101", "is not a number of notches"},
+        BadLine{"pinch 1 2 0 40 5", "are not two distances above 0"},
+        BadLine{"pinch 1 2 10 40 0", "is not a frame count"},
+        BadLine{"size 1920", "is not a size WxH"}, BadLine{"size 0x800", "is not a size WxH"},
+        BadLine{"size 1280x800x2", "is not a size WxH"},
+        BadLine{"size 20000x800", "is not a size WxH"},
+        BadLine{"focus-lost now", "expected 'focus-lost'"},
+        BadLine{"wait-real", "expected 'wait-real SECONDS'"},
+        BadLine{"wait-real 0", "is not a time"}));
 
 // A bad line is quoted escaped and cut short: no raw control byte, NUL or megabyte of text
 // reaches the terminal.
@@ -137,6 +149,43 @@ TEST(ScriptTest, MessagesShowTheBadWordsEscapedAndShort) {
         std::string error;
         EXPECT_FALSE(host::ParseScript(c.line + "\n", script, error));
         EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(ScriptTest, ReadsTheWheelPinchSizeFocusAndRealTimeStepsAndEveryKeyName) {
+    host::Script script;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript("wheel 350 404 -2.5\npinch 350 404 40 160 12\nsize 2560x1080\n"
+                                  "focus-lost\nwait-real 1.5\n",
+                                  script, error))
+        << error;
+    const auto& s = script.steps;
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[0].kind, Kind::Wheel);
+    EXPECT_EQ(s[0].from, engine::Vec2(350, 404));
+    EXPECT_FLOAT_EQ(s[0].notches, -2.5f);
+    EXPECT_EQ(s[1].kind, Kind::Pinch);
+    EXPECT_EQ(s[1].to, engine::Vec2(40, 160));
+    EXPECT_EQ(s[1].frames, 12);
+    EXPECT_EQ(s[2].kind, Kind::Resize);
+    EXPECT_EQ(s[2].width, 2560);
+    EXPECT_EQ(s[2].height, 1080);
+    EXPECT_EQ(s[3].kind, Kind::FocusLost);
+    EXPECT_EQ(s[4].kind, Kind::WaitReal);
+    EXPECT_DOUBLE_EQ(s[4].seconds, 1.5);
+
+    using engine::KeyCode;
+    const std::pair<const char*, KeyCode> keys[] = {
+        {"a", KeyCode::A},           {"p", KeyCode::P},
+        {"z", KeyCode::Z},           {"0", KeyCode::Digit0},
+        {"4", KeyCode::Digit4},      {"plus", KeyCode::Plus},
+        {"minus", KeyCode::Minus},   {"equals", KeyCode::Equals},
+        {"space", KeyCode::Space},   {"return", KeyCode::Return},
+        {"pagedown", KeyCode::PageDown}, {"up", KeyCode::UpArrow},
+    };
+    for (const auto& [name, code] : keys) {
+        ASSERT_TRUE(host::ParseScript(std::string("key ") + name + "\n", script, error)) << name;
+        EXPECT_EQ(script.steps.front().keyCode, code) << name;
     }
 }
 

@@ -25,6 +25,13 @@ public:
     void Background() override { seen.push_back("background"); }
     void Foreground() override { seen.push_back("foreground"); }
     void LoseContext() override { seen.push_back("lose"); }
+    void Resize(int width, int height) override {
+        seen.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void FocusLost() override { seen.push_back("focus-lost"); }
+    void WaitReal(double seconds) override {
+        seen.push_back("real " + std::to_string(static_cast<int>(seconds)));
+    }
     bool WaitForDownloads(double seconds, std::string& error) override {
         seen.push_back("downloads " + std::to_string(static_cast<int>(seconds)));
         error = "wait-downloads: 1 download still running after 2 s: http://h/x";
@@ -44,8 +51,8 @@ public:
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
     void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
-    void Wheel(float lines) override {
-        seen.push_back("wheel " + std::to_string(static_cast<int>(lines)));
+    void Wheel(float lines, engine::Vec2 p) override {
+        Note("wheel", static_cast<int>(lines), p);
     }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
@@ -91,6 +98,23 @@ TEST(ScriptRunnerTest, StepsBecomeInputAndFramesInOrder) {
               "key 6 down",      "frame",          "key 6 up",      "frame",  // key
               "background",      "frame",          "frame",         "foreground", "lose",
               "shot a",          "memory menu",    "idle 2.500000"}));
+}
+
+TEST(ScriptRunnerTest, TheWheelAPinchAResizeAndTheFocusBecomeInputAndFrames) {
+    Target target;
+    std::string error;
+    ASSERT_TRUE(host::RunScript(Parse("wheel 10 20 -3\n"
+                                      "pinch 100 50 20 60 2\n"
+                                      "size 1920x1080\n"
+                                      "focus-lost\n"
+                                      "wait-real 2\n"),
+                                target, 1.0 / 30.0, error));
+    EXPECT_EQ(target.seen,
+              (Seen{"wheel -3 10,20", "frame",                                    // wheel
+                    "began 1 90,50", "began 2 110,50", "frame", "moved 1 80,50",  // pinch
+                    "moved 2 120,50", "frame", "moved 1 70,50", "moved 2 130,50",  //
+                    "frame", "ended 1 70,50", "ended 2 130,50", "frame",           //
+                    "size 1920x1080", "frame", "focus-lost", "frame", "real 2"}));
 }
 
 TEST(ScriptRunnerTest, WaitsInSecondsRoundToWholeFrames) {
