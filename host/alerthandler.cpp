@@ -132,6 +132,10 @@ void AlertHandler::OnCommand(const std::string& text) {
     } else if (name == "openstore") {
         opener_.OpenStore(argument, note);
         Note(note);
+    } else if (name == "fullscreen" && (argument == "on" || argument == "off")) {
+        if (actions_.fullscreen) {
+            actions_.fullscreen(argument == "on");
+        }
     } else {
         Note("unknown command");
     }

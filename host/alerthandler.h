@@ -4,7 +4,8 @@
 //
 //   "@cmd@"               exit: the shell's exit action; submit_score: the local leaderboard;
 //                         show_leaderboard: the ten best in a box "Total experience"; openstore:
-//                         the store page, through the URL opener
+//                         the store page, through the URL opener; fullscreen on|off: the
+//                         shell's fullscreen action
 //   "@openurl@"           the page, through the URL opener (logged instead when headless)
 //   "@analytics_page@",
 //   "@analytics_event@"   a line in the analytics log
@@ -41,6 +42,7 @@ struct ShellActions {
     std::function<void(const std::string& text)> download;
     // "cancel_download", with the address the game asked for.
     std::function<void(const std::string& address)> cancelDownload;
+    std::function<void(bool on)> fullscreen;
 };
 
 class AlertHandler {

@@ -27,6 +27,7 @@
 #include "leftovers.h"
 #include "native_entry.h"
 #include "startupphases.h"
+#include "storage/settings.h"
 #include "storage/storagedata.h"
 #include "userid.h"
 
@@ -155,6 +156,11 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
         return false;
     }
     engine::FileUtils::Instance().SetWritablePath((storage / kWritableFolder).string());
+    // The game reads its settings again when it starts; the window needs them first.
+    CGSettings& settings = CGSettings::Instance();
+    settings.SetFileName((storage / duo_config::kAppId / CGSettings::kFileName).string());
+    settings.Load();
+    options_.fullscreen = options_.fullscreen || settings.GetFullscreen();
     engine::FileUtils::Instance().SetDefaultResourceRoot(options_.resourcesDir);
     DUO_LOGD("host", "resources in %s", options_.resourcesDir.c_str());
     // The game's own folder, where it asks for its downloads: what an interrupted run left
@@ -169,6 +175,7 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
     };
     actions.download = [this](const std::string& text) { downloads_->Request(text); };
     actions.cancelDownload = [this](const std::string& address) { downloads_->Cancel(address); };
+    actions.fullscreen = [this](bool on) { SetFullscreen(on); };
     alerts_ =
         std::make_unique<AlertHandler>(options_.storageDir, options_.headless, std::move(actions));
     engine::SetAlertHandler([this](const std::string& text, const std::string& title) {
@@ -586,11 +593,25 @@ bool DesktopShell::HandleShellKey(const SDL_KeyboardEvent& key) {
 }
 
 void DesktopShell::ToggleFullscreen() {
+    if (windowMode_) {
+        SetFullscreen(!windowMode_->IsFullscreen());
+    }
+}
+
+// The game's settings remember the last choice, made here or in the game, for the next
+// start.
+void DesktopShell::SetFullscreen(bool on) {
     if (!windowMode_) {
+        DUO_LOGD("host", "fullscreen %s (no window)", on ? "on" : "off");
         return;
     }
-    windowMode_->SetFullscreen(!windowMode_->IsFullscreen());
+    windowMode_->SetFullscreen(on);
     DUO_LOGD("host", "fullscreen %s", windowMode_->IsFullscreen() ? "on" : "off");
+    CGSettings& settings = CGSettings::Instance();
+    if (settings.GetFullscreen() != windowMode_->IsFullscreen()) {
+        settings.SetFullscreen(windowMode_->IsFullscreen());
+        settings.Save();
+    }
     SyncWindowSize();
 }
 

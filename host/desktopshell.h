@@ -87,6 +87,7 @@ private:
     bool RealTimeFramesUntil(double seconds, const std::function<bool()>& done);
     void ShowWindowIcon(SDL_Window* window) const;
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
     void SyncWindowSize();
     void RequestClose();
     void CloseGame();

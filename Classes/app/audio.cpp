@@ -1,7 +1,10 @@
 #include "app/audio.h"
 
+#include <iterator>
+
 #include "engine/AudioEngine.h"
 #include "storage/options.h"
+#include "storage/settings.h"
 
 namespace {
 engine::AudioEngine& Engine() {
@@ -18,9 +21,15 @@ CAudio::CAudio() {
     Engine().PreloadEffect(kButtonClick);
     Engine().PreloadEffect(kFail);
     CGOptions::Instance().SetMusicObserver([this](bool on) { TurnMusic(on); });
+    CGSettings::Instance().SetVolumeObserver([](float music, float effects) {
+        Engine().SetMusicVolume(music);
+        Engine().SetEffectsVolume(effects);
+    });
+    CGSettings::Instance().NotifyVolumes();
 }
 
 CAudio::~CAudio() {
+    CGSettings::Instance().SetVolumeObserver({});
     CGOptions::Instance().SetMusicObserver({});
     Engine().End();
 }
@@ -45,6 +54,21 @@ void CAudio::TurnMusic(bool on) {
 void CAudio::PlaySoundFx(const std::string& name, bool loop) {
     if (CGOptions::Instance().GetSoundFx()) {
         Engine().PlayEffect(name, loop, 1.0f, 0.0f, 1.0f);
+    }
+}
+
+void CAudio::Tool(int k) {
+    if (k >= 0 && k < static_cast<int>(std::size(kToolSounds))) {
+        PlaySoundFx(kToolSounds[k], false);
+    }
+}
+
+void CAudio::PreloadPlayEffects() {
+    for (const char* effect : {kFind, kTick, kTimeUp, kVictory, kNewRecord}) {
+        Engine().PreloadEffect(effect);
+    }
+    for (const char* effect : kToolSounds) {
+        Engine().PreloadEffect(effect);
     }
 }
 

@@ -1,6 +1,6 @@
 // CDefeatDialog: the box shown over the play scene when the time has run out: "TIME'S UP"
-// and "OK". It records nothing; "OK" (or the back key) closes it and calls the owner back
-// with code 1.
+// and "OK", and beside it "Retry" (code 2) when the owner offers the level again. It records
+// nothing; "OK" (or the back key) closes it and calls the owner back with code 1.
 //
 // FUNC is the owner's callback type, as for CMessageBox. Owned by the scene it is shown over.
 #pragma once
@@ -16,14 +16,19 @@ template <typename FUNC>
 class CDefeatDialog : public CMessageBox<FUNC> {
 public:
     // Shows the box over parent, which keeps it.
-    static CDefeatDialog* CreateInstance(engine::Node* parent, FUNC callback) {
-        return engine::CreateAutoreleased<CDefeatDialog>(parent, std::move(callback));
+    static CDefeatDialog* CreateInstance(engine::Node* parent, FUNC callback,
+                                         bool offerRetry = false) {
+        return engine::CreateAutoreleased<CDefeatDialog>(parent, std::move(callback), offerRetry);
     }
 
-    CDefeatDialog(engine::Node* parent, FUNC callback)
-        : CMessageBox<FUNC>("messagebox", parent, std::move(callback), "btn3", nullptr, nullptr,
-                            true) {
+    static constexpr int kRetry = 2;
+
+    CDefeatDialog(engine::Node* parent, FUNC callback, bool offerRetry = false)
+        : CMessageBox<FUNC>("messagebox", parent, std::move(callback), "btn3",
+                            offerRetry ? "btn4" : nullptr, nullptr, true) {
         this->SetMenuItemText(0, "OK");
+        this->SetMenuItemText(kRetry - 1, "Retry");
+        this->SetBackButton(1);
         title_ = AddLabel("TIME'S UP", {300, 250}, 48);
     }
 

@@ -1,6 +1,12 @@
 #include "game/puzzledata.h"
 
 #include <algorithm>
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "storage/atomicfile.h"
 
 #include "storage/filestream.h"
 
@@ -24,6 +30,7 @@ OStreamProxy& operator<<(OStreamProxy& out, const Result& result) {
 }
 
 bool CPuzzleData::Load() {
+    LoadRelaxed();
     IFileStream file(fileName_, nullptr, 0);
     IStreamProxy in(file);
     CVersion header;
@@ -62,15 +69,68 @@ const Result* CPuzzleData::GetResult(int level) const {
 }
 
 int CPuzzleData::GetCompleteLevel() const {
-    const auto firstOpen = std::find_if(results_.begin(), results_.end(),
-                                        [](const Result& r) { return !r.IsComplete(); });
-    return static_cast<int>(firstOpen - results_.begin());
+    int level = 1;
+    while (level <= kLevels && IsCleared(level)) {
+        ++level;
+    }
+    return level - 1;
+}
+
+bool CPuzzleData::IsCleared(int level) const {
+    const Result* result = GetResult(level);
+    return result != nullptr && (result->IsComplete() || IsClearedRelaxed(level));
+}
+
+bool CPuzzleData::IsClearedRelaxed(int level) const {
+    return level >= 1 && level <= kLevels && relaxed_[static_cast<size_t>(level - 1)];
+}
+
+std::string CPuzzleData::GetRelaxedFileName() const {
+    const size_t slash = fileName_.rfind('/');
+    return (slash == std::string::npos ? std::string() : fileName_.substr(0, slash + 1)) +
+           kRelaxedFile;
+}
+
+bool CPuzzleData::SetClearedRelaxed(int level) {
+    if (level < 1 || level > kLevels) {
+        return false;
+    }
+    relaxed_[static_cast<size_t>(level - 1)] = true;
+    std::string text = "# levels cleared in relaxed play\n";
+    for (int l = 1; l <= kLevels; ++l) {
+        if (IsClearedRelaxed(l)) {
+            text += std::to_string(l) + "\n";
+        }
+    }
+    return fund::WriteFileAtomically(GetRelaxedFileName(), text.data(), text.size());
+}
+
+// Lines that are not a level number from 1 to 128 are passed over.
+void CPuzzleData::LoadRelaxed() {
+    relaxed_.fill(false);
+    constexpr size_t kMaxBytes = 4096;
+    std::vector<uint8_t> bytes;
+    if (!engine::FileUtils::ReadWholeFile(GetRelaxedFileName(), bytes, kMaxBytes)) {
+        return;
+    }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line)) {
+        int level = 0;
+        const char* end = line.data() + line.size();
+        const auto r = std::from_chars(line.data(), end, level);
+        if (r.ec == std::errc() && r.ptr == end && level >= 1 && level <= kLevels) {
+            relaxed_[static_cast<size_t>(level - 1)] = true;
+        }
+    }
 }
 
 int CPuzzleData::GetClearedCount(int count) const {
-    const auto end = results_.begin() + std::clamp(count, 0, kLevels);
-    return static_cast<int>(
-        std::count_if(results_.begin(), end, [](const Result& r) { return r.IsComplete(); }));
+    int cleared = 0;
+    for (int level = 1; level <= std::clamp(count, 0, kLevels); ++level) {
+        cleared += IsCleared(level) ? 1 : 0;
+    }
+    return cleared;
 }
 
 CGPuzzlesDataMgr& CGPuzzlesDataMgr::Instance() {

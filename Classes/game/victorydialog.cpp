@@ -31,13 +31,13 @@ std::string VictoryEventText(int elapsed, int xp, int total) {
            "|level=" + std::to_string(state.GetLevel());
 }
 
-VictoryRecord RecordVictory(int level, int elapsed, const CLAIdMgr& boards) {
+VictoryRecord RecordVictory(int level, int elapsed, const CLAIdMgr& boards, bool relaxed) {
     VictoryRecord record;
     record.xp = VictoryXp(elapsed);
     CGStorageData& save = CGStorageData::Instance();
     record.total = save.gameData.AddXp(record.xp);
     const std::string board = boards.GetLeaderboardId(kLeaderboard);
-    if (!board.empty()) {
+    if (!board.empty() && !relaxed) {
         SendCommand("submit_score", board + "," + std::to_string(record.total));
     }
     Analytics::Event("Play", "Win", VictoryEventText(elapsed, record.xp, record.total));
@@ -46,7 +46,9 @@ VictoryRecord RecordVictory(int level, int elapsed, const CLAIdMgr& boards) {
     // The current package's own record, whatever another scene left held.
     CPuzzleData* progress =
         CGPuzzlesDataMgr::Instance().GetPuzzleData(CGData::Instance().GetPackage().GetRecordFile());
-    if (progress != nullptr) {
+    if (progress != nullptr && relaxed) {
+        progress->SetClearedRelaxed(level);
+    } else if (progress != nullptr) {
         if (Result* result = progress->GetResult(level)) {
             record.newRecord = result->Set(elapsed);
             progress->Save();

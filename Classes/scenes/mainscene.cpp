@@ -15,6 +15,7 @@ const engine::Vec2 kHelpAt(1036.0f, 435.0f);
 const engine::Vec2 kMusicAt(931.0f, 250.0f);
 const engine::Vec2 kSoundAt(1036.0f, 250.0f);
 const engine::Vec2 kLeaderboardAt(1141.0f, 250.0f);
+const engine::Vec2 kSettingsAt(1222.0f, 742.0f);
 
 int StateFor(bool on) {
     return on ? 0 : 1;
@@ -48,6 +49,8 @@ CMainScene::CMainScene(CSceneCallBack* callback)
     }
     AddMenuItem(
         "leaderboard", [this](engine::Ref* sender) { OnLeaderboard(sender); }, kLeaderboardAt);
+    settings_ = AddMenuItem(
+        "settings", [this](engine::Ref* sender) { OnSettings(sender); }, kSettingsAt);
     SendRecordOnce();
 }
 
@@ -91,6 +94,19 @@ void CMainScene::OnSound(engine::Ref* /*sender*/) {
 void CMainScene::OnLeaderboard(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
     SendCommand("show_leaderboard", "");
+}
+
+void CMainScene::OnSettings(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    ShowScene(SceneCode::Settings, 0);
+}
+
+bool CMainScene::onKeyDown(engine::KeyCode code) {
+    if (code == engine::KeyCode::S) {
+        OnSettings(nullptr);
+        return true;
+    }
+    return CBaseScene::onKeyDown(code);
 }
 
 std::string CMainScene::HelpUrl() {

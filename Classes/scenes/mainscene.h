@@ -3,6 +3,7 @@
 // web, show the leaderboard, and switch music and sound effects on and off, saving the
 // switches at once. The back key asks the host to end the application and leaves the scene
 // as it is. The first main menu of a run also reports the player's record to analytics.
+// A settings button in the top-right corner (and the S key) leads to the settings.
 //
 // Owned by the engine while it runs; the callback (the scene manager) is not owned.
 #pragma once
@@ -29,10 +30,14 @@ public:
     virtual void OnMusic(engine::Ref* sender);
     virtual void OnSound(engine::Ref* sender);
     virtual void OnLeaderboard(engine::Ref* sender);
+    void OnSettings(engine::Ref* sender);
+    // S opens the settings; the back key as in every scene.
+    bool onKeyDown(engine::KeyCode code) override;
 
     // Either is null when its frames are missing.
     CSwitchMenuItem* GetMusicSwitch() const { return musicSwitch_; }
     CSwitchMenuItem* GetSoundSwitch() const { return soundSwitch_; }
+    CMenuItemFrame* GetSettingsButton() const { return settings_; }
 
     // The help page: the web root, "faq.php?" and the common server query.
     static std::string HelpUrl();
@@ -51,4 +56,5 @@ private:
 
     CSwitchMenuItem* soundSwitch_ = nullptr;  // held by the scene's menu; state 0 = on
     CSwitchMenuItem* musicSwitch_ = nullptr;
+    CMenuItemFrame* settings_ = nullptr;
 };

@@ -22,8 +22,10 @@
 #include "scenes/howtoplayscene.h"
 #include "scenes/mainscene.h"
 #include "scenes/packagescene.h"
+#include "scenes/settingsscene.h"
 #include "scenes/shopscene.h"
 #include "scenes/startscene.h"
+#include "storage/settings.h"
 #include "storage/storagedata.h"
 #include "ui/basescene.h"
 
@@ -47,6 +49,11 @@ constexpr CSceneMgr::Route kRoutes[] = {
     {SceneCode::Catalogue, "level", true, &Make<CShopScene>},
     {SceneCode::Board, "package", true, &Make<CPackageScene>},
     {SceneCode::HowToPlay, "howtoplay", false, &Make<CHowToPlayScene>},
+    // Beyond the table above: the same level again, the next one (the play scene made it
+    // current), the settings.
+    {SceneCode::Retry, "play", true, &Make<CPlayScene>},
+    {SceneCode::Next, "play", true, &Make<CPlayScene>},
+    {SceneCode::Settings, "settings", false, &Make<CSettingsScene>},
 };
 
 }  // namespace
@@ -86,6 +93,9 @@ CSceneMgr::CSceneMgr() {
     for (const std::string& folder : {dir, dir + "More", dir + "Info"}) {
         ::mkdir(folder.c_str(), 0777);  // an existing folder is fine
     }
+    CGSettings& settings = CGSettings::Instance();
+    settings.SetFileName(dir + CGSettings::kFileName);
+    settings.Load();
     CGData::Instance().Join(this);
 }
 

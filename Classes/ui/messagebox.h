@@ -51,6 +51,15 @@ public:
 
     // The caption of button index + 1; other indexes and missing buttons are ignored.
     void SetMenuItemText(int index, const std::string& text);
+    // Button index + 1, or null (no such index or button): for a dialog that places its
+    // buttons itself.
+    CMenuItemFrame* GetButton(int index) const {
+        return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index].Get()
+                                                                       : nullptr;
+    }
+    // The button (1..3) that the back and backspace keys press; until set, the last one the
+    // box has.
+    void SetBackButton(int number) { backButton_ = number; }
     // The background's texture rectangle; empty without a background.
     engine::Rect GetRect() const { return bgRect_; }
     // From the background's bottom-left corner to the box's own coordinates (origin at its
@@ -118,6 +127,7 @@ private:
     engine::Rect bgRect_;
     bool alive_ = true;
     bool closing_ = false;
+    int backButton_ = 0;  // 0: the last button
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
     engine::RefPtr<engine::EventListenerKeyboard> keyListener_;
     engine::RefPtr<engine::EventListenerMouse> mouseListener_;
@@ -372,14 +382,18 @@ void CMessageBox<FUNC>::OnEnter() {
     }
 }
 
-// The back key dismisses the box like its last button (the cancel or only one) rather than
-// acting on the scene beneath; backspace does the same.
+// The back key dismisses the box like its last button (the cancel or only one), or the one
+// the dialog chose, rather than acting on the scene beneath; backspace does the same.
 template <typename FUNC>
 void CMessageBox<FUNC>::OnKeyReleased(engine::KeyCode code, engine::Event* event) {
     if (code != engine::KeyCode::Back && code != engine::KeyCode::Backspace) {
         return;
     }
     event->StopPropagation();
+    if (backButton_ >= 1 && backButton_ <= 3 && buttons_[backButton_ - 1]) {
+        Press(backButton_, buttons_[backButton_ - 1].Get());
+        return;
+    }
     for (int number = 3; number >= 1; --number) {
         if (buttons_[number - 1]) {
             Press(number, buttons_[number - 1].Get());

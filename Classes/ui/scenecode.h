@@ -17,4 +17,7 @@ enum class SceneCode : int32_t {
     Catalogue = 6,  // CShopScene: the board's "More Sets", the end of a package's last level
     Board = 7,      // CPackageScene: the main menu's play, the levels' and catalogue's close
     HowToPlay = 8,  // CHowToPlayScene: the main menu's F1 key (and the settings' link to it)
+    Retry = 9,      // CPlayScene again, the same level: time-up's Retry, the pause's Restart
+    Next = 10,      // CPlayScene for the next level (made current): the victory's Next
+    Settings = 11,  // CSettingsScene: the main menu's settings button; its close: MainMenu
 };

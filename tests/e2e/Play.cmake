@@ -19,7 +19,8 @@ set(reward_ok "tap 640 280\nwait 1s\n")
 set(board_to_garden "tap 1036 573\nwait 1s\ntap 408 585\nwait 1s\n")
 set(first_to_level1 "${to_board}${reward_ok}${board_to_garden}tap 140 620\nwait 1s\n")
 set(again_to_levels "${to_board}wait 1s\n${board_to_garden}")
-set(ok "tap 640 280\nwait 1s\n")
+# "OK" of the end-of-game dialogs, beside their "Next" or "Retry".
+set(ok "tap 497 280\nwait 1s\n")
 
 function(play name storage script)
   file(WRITE "${work}/${name}.script" "${script}quit\n")
@@ -107,7 +108,7 @@ endforeach()
 
 # --- a: win level 1 ---
 set(save_dir "${work}/storage")
-play(a "${save_dir}" "${first_to_level1}screenshot a1-play\n${win_taps}wait 1s\nscreenshot a2-victory\n${ok}screenshot a3-levels\n")
+play(a "${save_dir}" "${first_to_level1}screenshot a1-play\n${win_taps}wait 1.5s\nscreenshot a2-victory\n${ok}screenshot a3-levels\n")
 expect_shots(a a1-play a2-victory a3-levels)
 log_since("${save_dir}" 0 log)
 string(REGEX MATCH "Play,Win,time=00:0([1-9])\\|xp=([0-9]+)\\|totalxp=([0-9]+)\\|package=Sunny_Garden\\|level=1\n"
@@ -200,7 +201,7 @@ endif()
 # Started by a shell that kills it once the victory's screenshot is there; like every run
 # here it asks no catalogue server (see e2e_run).
 set(kill_dir "${work}/kill-storage")
-file(WRITE "${work}/e.script" "${first_to_level1}${win_taps}wait 1s\nscreenshot e1-victory\nwait 3000s\nquit\n")
+file(WRITE "${work}/e.script" "${first_to_level1}${win_taps}wait 1.5s\nscreenshot e1-victory\nwait 3000s\nquit\n")
 execute_process(
   COMMAND sh -c "\"$0\" --headless --storage \"$1\" --screenshots \"$2\" --script \"$3\" --server http://127.0.0.1:1/duoscope/ --web-root http://127.0.0.1:1/ & pid=$!; i=0; while [ ! -f \"$2/e1-victory.png\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.2; kill -9 $pid; wait $pid; echo killed $?"
           "${DUOSCOPE}" "${kill_dir}" "${work}/e" "${work}/e.script"

@@ -28,6 +28,9 @@ using Victory = CVictoryDialog<Bound>;
 using Defeat = CDefeatDialog<Bound>;
 
 constexpr engine::Vec2 kClose{1230, 750};
+// The buttons of a dialog with two ("OK" and "Next" or "Retry") on the 740 x 400 box.
+constexpr engine::Vec2 kFirstOfTwo{640.0f - 143.33f, 400 - 200 + 80};
+constexpr engine::Vec2 kSecondOfTwo{640.0f + 143.33f, 400 - 200 + 80};
 
 engine::Vec2 ToolAt(int k) {
     return {650.0f + 160.0f * static_cast<float>(k), 750.0f};
@@ -88,13 +91,25 @@ TEST_F(PlaySceneTest, LaysOutThePicturesTheCountdownTheStarsAndTheToolsFromTheSa
     ASSERT_TRUE(scene->IsSetUp());
     EXPECT_TRUE(scene->IsRunning());
     EXPECT_EQ(scene->GetCloseItem()->GetPosition(), kClose);
-    EXPECT_EQ(scene->GetLeftPicture()->GetPosition(), engine::Vec2(350, 404));
-    EXPECT_EQ(scene->GetRightPicture()->GetPosition(), engine::Vec2(937, 404));
+    // Each picture fills its frame, which stands where the picture always stood; the stars
+    // and the clock stand on holders that carry the shape correction.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(scene->GetFrame(k)->GetPosition(), k == 0 ? engine::Vec2(350, 404)
+                                                            : engine::Vec2(937, 404));
+        EXPECT_EQ(scene->GetFrame(k)->GetContentSize(), engine::Size(500, 500));
+        EXPECT_EQ(scene->GetPictureRect(k), k == 0 ? CPlayScene::kLeftRect : CPlayScene::kRightRect);
+    }
+    EXPECT_EQ(scene->GetLeftPicture()->GetParent(), scene->GetFrame(0));
+    EXPECT_EQ(scene->GetRightPicture()->GetParent(), scene->GetFrame(1));
+    EXPECT_EQ(scene->GetLeftPicture()->GetPosition(), engine::Vec2(250, 250));
+    EXPECT_EQ(scene->GetRightPicture()->GetPosition(), engine::Vec2(250, 250));
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(scene->GetStar(k)->GetPosition(), engine::Vec2(90.0f + 60.0f * k, 750)) << k;
+        EXPECT_EQ(scene->GetStar(k)->GetParent()->GetPosition(),
+                  engine::Vec2(90.0f + 60.0f * k, 750))
+            << k;
         EXPECT_TRUE(scene->GetStar(k)->IsFrameDisplayed(CFrameMgr::Instance().GetFrame("star1")));
     }
-    EXPECT_EQ(scene->GetClock()->GetPosition(), engine::Vec2(440, 750));
+    EXPECT_EQ(scene->GetClock()->GetParent()->GetPosition(), engine::Vec2(440, 750));
     engine::Label* time = scene->GetTimeLabel();
     EXPECT_EQ(time->GetString(), "120");
     EXPECT_EQ(time->GetPosition(), engine::Vec2(490, 750));
@@ -272,7 +287,7 @@ TEST_F(PlaySceneTest, TheCountdownWarnsFromFiveSecondsAndEndsInTheTimeUpDialog) 
     EXPECT_EQ(scene->GetElapsed(), 120);
     TapDifference(scene, 0);
     EXPECT_EQ(scene->GetFoundCount(), 0);
-    engine_test::Tap({640, 400 - 200 + 80});  // the dialog's "OK"
+    engine_test::Tap(kFirstOfTwo);  // the dialog's "OK", beside "Retry"
     StepSeconds(1.0f);
     EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
     EXPECT_FALSE(std::filesystem::exists(Package().GetRecordFile()));
@@ -301,13 +316,17 @@ TEST_F(PlaySceneTest, FiveFoundWinAndTheVictoryLeadsBackToTheLevels) {
         TapDifference(scene, i);
     }
     EXPECT_FALSE(scene->IsRunning());
+    // The last find stays in view for a second, with nothing over it.
+    StepSeconds(0.9f);
+    EXPECT_EQ(FindChild<Victory>(scene), nullptr);
+    StepSeconds(0.2f);
     Victory* dialog = FindChild<Victory>(scene);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTimeLabel()->GetString(), "TIME:   00:42");
     const CPuzzleData* progress =
         CGPuzzlesDataMgr::Instance().GetPuzzleData(Package().GetRecordFile());
     EXPECT_EQ(progress->GetResult(1)->best, 42);
-    engine_test::Tap({640, 400 - 200 + 80});
+    engine_test::Tap(kFirstOfTwo);  // "OK", beside "Next"
     StepSeconds(1.0f);
     EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Levels});
 }
@@ -508,7 +527,8 @@ TEST_F(PlaySceneTest, ALevelThatCannotBeSetUpOffersOnlyTheWayOut) {
         EXPECT_EQ(scene->GetTimeLabel(), nullptr);
         EXPECT_EQ(scene->GetClock(), nullptr);
         EXPECT_EQ(scene->GetMenu()->GetChildrenCount(), 1u);  // the close button alone
-        EXPECT_EQ(scene->GetChildrenCount(), c.leftPicture ? 3u : 2u);
+        // Background and menu; with a level to show, the frames, their art and the sign.
+        EXPECT_EQ(scene->GetChildrenCount(), c.leftPicture ? 7u : 2u);
         EXPECT_EQ(CTimerMgr::Instance().GetTimers(scene), nullptr);
         engine_test::Tap(OnLeft({250, 250}));
         engine_test::Tap(OnRight({250, 250}));
@@ -537,6 +557,7 @@ TEST_F(PlaySceneTest, WithoutARightPictureTheCountdownRunsAndOnlyToolsOrTimeEndI
         engine_test::Tap(ToolAt(0));
     }
     EXPECT_EQ(scene->GetFoundCount(), 5);
+    StepSeconds(1.0f);
     EXPECT_NE(FindChild<Victory>(scene), nullptr);
 }
 

@@ -22,6 +22,7 @@ constexpr engine::Vec2 kHelp{1036, 435};
 constexpr engine::Vec2 kMusic{931, 250};
 constexpr engine::Vec2 kSound{1036, 250};
 constexpr engine::Vec2 kLeaderboard{1141, 250};
+constexpr engine::Vec2 kSettings{1222, 742};
 
 class MainSceneTest : public scenes_test::SceneFixture {
 protected:
@@ -44,7 +45,7 @@ TEST_F(MainSceneTest, PlacesTheButtonsAndSwitchesOnTheMenu) {
     };
     const Expected items[] = {
         {kPlay, "Play"},   {kHelp, "FAQs"},         {kMusic, nullptr},
-        {kSound, nullptr}, {kLeaderboard, nullptr},
+        {kSound, nullptr}, {kLeaderboard, nullptr}, {kSettings, nullptr},
     };
     const auto& children = scene->GetMenu()->GetChildren();
     ASSERT_EQ(children.size(), std::size(items));
@@ -131,6 +132,20 @@ TEST_F(MainSceneTest, TheButtonsPlayHelpAndLeaderboard) {
     // The ended scene hides its menu: a second tap leads nowhere.
     engine_test::Tap(kPlay);
     EXPECT_EQ(ends_.codes.size(), 1u);
+}
+
+TEST_F(MainSceneTest, TheSettingsButtonAndTheSKeyOpenTheSettings) {
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key);
+        ends_.codes.clear();
+        Show<CMainScene>();
+        if (key) {
+            engine_test::PressKey(engine::KeyCode::S);
+        } else {
+            engine_test::Tap(kSettings);
+        }
+        EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::Settings});
+    }
 }
 
 TEST_F(MainSceneTest, TheHelpPageCarriesTheCommonQuery) {

@@ -131,6 +131,9 @@ TEST(SceneRoutesTest, MatchTheEndCodeTable) {
         {SceneCode::Play, 3, "play", true},       {SceneCode::Levels, 4, "level", true},
         {SceneCode::Catalogue, 6, "level", true}, {SceneCode::Board, 7, "package", true},
         {SceneCode::HowToPlay, 8, "howtoplay", false},
+        // Added to the table: playing again, the next level, the settings.
+        {SceneCode::Retry, 9, "play", true},      {SceneCode::Next, 10, "play", true},
+        {SceneCode::Settings, 11, "settings", false},
     };
     for (const RouteCase& c : table) {
         EXPECT_EQ(static_cast<int32_t>(c.code), c.number);
@@ -140,7 +143,7 @@ TEST(SceneRoutesTest, MatchTheEndCodeTable) {
         EXPECT_EQ(route->offersReward, c.offersReward) << c.number;
     }
     // The launch has its own route, outside the table: no scene can end with it.
-    for (int32_t code : {static_cast<int32_t>(CSceneMgr::kLaunchCode), 1, 5, -2, 99, 1000}) {
+    for (int32_t code : {static_cast<int32_t>(CSceneMgr::kLaunchCode), 1, 5, 12, -2, 99, 1000}) {
         EXPECT_EQ(CSceneMgr::FindRoute(SceneCode{code}), nullptr) << code;
     }
     const CSceneMgr::Route& launch = CSceneMgr::GetLaunchRoute();
@@ -196,7 +199,7 @@ TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
 TEST_F(SceneMgrTest, CodesWithoutASceneLeaveTheEndedSceneOnScreen) {
     TestSceneMgr manager;
     std::vector<SceneCode> codes = {CSceneMgr::kLaunchCode, SceneCode{1},  SceneCode{5},
-                                    SceneCode{1000},          SceneCode{99}, SceneCode{-3}};
+                                    SceneCode{12},          SceneCode{99}, SceneCode{-3}};
     for (int32_t code : {0, 2, 3, 4, 6, 7, 8}) {
         if (CSceneMgr::FindRoute(SceneCode{code})->create == nullptr) {
             codes.push_back(SceneCode{code});  // its scene has not joined the game yet

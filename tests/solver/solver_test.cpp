@@ -134,6 +134,7 @@ protected:
         }
         EXPECT_EQ(lit, CPlayScene::kDrawn) << "stars lit on screen";
         EXPECT_EQ(scene->GetFoundCount(), CPlayScene::kDrawn);
+        StepSeconds(CPlayScene::kLastFindSeconds + 0.1f);  // the last find stays in view
         EXPECT_NE(FindVictory(scene), nullptr) << "no victory";
     }
 

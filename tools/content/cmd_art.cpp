@@ -33,7 +33,7 @@ int Run(const std::vector<std::string>& argv) {
             "usage: duo-content %s\n\n"
             "Draws the UI art with the game's font into DIR:\n"
             "  main1/*.png, start_game/*.png   one picture per sprite-frame name\n"
-            "  bg1.jpg .. bg4.jpg, start_background.jpg, company.png\n"
+            "  bg1.jpg .. bg5.jpg, start_background.jpg, company.png, picframe.png\n"
             "  icon.png (the game's icon)\n",
             kUsage);
         return 0;
@@ -56,6 +56,8 @@ int Run(const std::vector<std::string>& argv) {
         }
     }
     bool ok = tool::WriteFileBytes(out + "/company.png", tool::EncodePng(art::DrawCompanyLogo())) &&
+              tool::WriteFileBytes(out + "/picframe.png",
+                                   tool::EncodePng(art::DrawPictureFrame())) &&
               tool::WriteFileBytes(out + "/icon.png", tool::EncodePng(art::DrawGameIcon(180)));
     if (!ok) {
         return tool::Fail("art: cannot write the logo and icons under " + out);

@@ -1,5 +1,6 @@
 // duo-content sound: synthesises and encodes the game's sounds: "background.mp3" (the
-// looping tune), "ButtonClick.wav" (the click) and "fail.mp3" (a wrong tap).
+// looping tune), "ButtonClick.wav" (the click), "fail.mp3" (a wrong tap) and the play
+// scene's effects (sound::PlayEffects).
 #include <cstdio>
 
 #include "command.h"
@@ -18,7 +19,9 @@ int Run(const std::vector<std::string>& argv) {
     }
     if (args.WantsHelp()) {
         std::printf(
-            "usage: duo-content %s\n\nWrites background.mp3, ButtonClick.wav and fail.mp3.\n",
+            "usage: duo-content %s\n\nWrites background.mp3, ButtonClick.wav, fail.mp3 and the "
+            "play scene's effects\n(find, magnifier, extratime, freeze, pass, tick, timeup, "
+            "victory, newrecord; .wav).\n",
             kUsage);
         return 0;
     }
@@ -35,6 +38,11 @@ int Run(const std::vector<std::string>& argv) {
         !tool::WriteFileBytes(out + "/fail.mp3", fail) ||
         !tool::WriteFileBytes(out + "/ButtonClick.wav", sound::EncodeWav(sound::Click()))) {
         return tool::Fail("sound: cannot write the sounds under " + out);
+    }
+    for (const sound::NamedSound& effect : sound::PlayEffects()) {
+        if (!tool::WriteFileBytes(out + "/" + effect.file, sound::EncodeWav(effect.make()))) {
+            return tool::Fail("sound: cannot write " + out + "/" + effect.file);
+        }
     }
     return 0;
 }

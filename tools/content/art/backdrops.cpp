@@ -182,9 +182,9 @@ void PictureFrame(cairo_t* cr, double x, double y, double w, double h) {
     cairo_fill(cr);
 }
 
-void MainMenu(cairo_t* cr) {
+// The sky with rolling hills along the bottom, under the main menu and the settings.
+void MainMenuHills(cairo_t* cr) {
     Sky(cr, 11);
-    // Rolling hills along the bottom.
     const Rgb hills[3] = {Hex(0x7ed08c), Hex(0x4fb56b), Hex(0x349455)};
     for (int i = 0; i < 3; ++i) {
         const double base = 640 + i * 45;
@@ -197,6 +197,10 @@ void MainMenu(cairo_t* cr) {
         SetColor(cr, hills[i]);
         cairo_fill(cr);
     }
+}
+
+void MainMenu(cairo_t* cr) {
+    MainMenuHills(cr);
     Mark(cr, 420, 330, 420);
     Wordmark(cr, 420, 600, 110);
     Text(cr, "Spot the differences!", 420, 690, 34, palette::kWhite, 0, 3);
@@ -255,26 +259,23 @@ void Play(cairo_t* cr) {
     RoundedRect(cr, 400, 18, 190, 68, 20);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
-    PictureFrame(cr, 100, 146, 500, 500);
-    PictureFrame(cr, 687, 146, 500, 500);
-    // Between the pictures: the "find what differs" sign.
-    cairo_arc(cr, 643.5, 396, 24, 0, 2 * M_PI);
-    SetColor(cr, palette::kOrange);
+    // The picture frames and the sign between them are drawn by the game over this
+    // background (picframe.png, the frame "differ"), so that they keep their shape on
+    // every screen while the background stretches.
+    Wordmark(cr, 643, 725, 44);
+}
+
+// The settings: one panel over the main menu's sky and hills, its title on a ribbon.
+void Settings(cairo_t* cr) {
+    MainMenuHills(cr);
+    Panel(cr, 190, 96, 900, 640, 0.55);
+    RoundedRect(cr, 470, 64, 340, 72, 30);
+    VerticalGradient(cr, 64, 136, Lighter(palette::kPlum, 0.2), palette::kPlum);
     cairo_fill_preserve(cr);
     SetColor(cr, palette::kInk);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    cairo_move_to(cr, 633, 388);
-    cairo_line_to(cr, 654, 388);
-    cairo_move_to(cr, 633, 404);
-    cairo_line_to(cr, 654, 404);
-    cairo_move_to(cr, 650, 380);
-    cairo_line_to(cr, 637, 412);
-    SetColor(cr, palette::kWhite);
-    cairo_set_line_width(cr, 4.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-    Wordmark(cr, 643, 725, 44);
+    Text(cr, "Settings", 640, 100, 40, palette::kWhite, 300, 3);
 }
 
 void Start(cairo_t* cr) {
@@ -316,7 +317,8 @@ void IconGloss(cairo_t* cr, double s) {
 }  // namespace
 
 const std::vector<std::string>& BackgroundNames() {
-    static const std::vector<std::string> names = {"bg1", "bg2", "bg3", "bg4", "start_background"};
+    static const std::vector<std::string> names = {"bg1", "bg2", "bg3", "bg4", "bg5",
+                                                   "start_background"};
     return names;
 }
 
@@ -330,6 +332,8 @@ tool::Pixmap DrawBackground(const std::string& name) {
         paint = Levels;
     } else if (name == "bg4") {
         paint = Play;
+    } else if (name == "bg5") {
+        paint = Settings;
     } else if (name == "start_background") {
         paint = Start;
     } else {
@@ -338,6 +342,13 @@ tool::Pixmap DrawBackground(const std::string& name) {
     Canvas canvas(kW, kH);
     paint(canvas.Cr());
     return canvas.ToPixmap(3);
+}
+
+tool::Pixmap DrawPictureFrame() {
+    Canvas canvas(kPictureFrameSide, kPictureFrameSide);
+    const double inner = (kPictureFrameSide - 500) / 2.0;
+    PictureFrame(canvas.Cr(), inner, inner, 500, 500);
+    return canvas.ToPixmap(4);
 }
 
 tool::Pixmap DrawCompanyLogo() {

@@ -269,4 +269,43 @@ void DownArrow(cairo_t* cr, double cx, double cy, double s, Rgb c) {
     FillOutlined(cr, c, s * 0.07);
 }
 
+void Gear(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    const int teeth = 8;
+    const double outer = s * 0.42;
+    const double root = s * 0.32;
+    for (int i = 0; i < teeth * 4; ++i) {
+        // Each tooth: up the flank, across the top, down, across the root.
+        const double a = (i / 4 + (i % 4) * 0.25 - 0.12) * 2 * M_PI / teeth;
+        const double r = (i % 4 == 1 || i % 4 == 2) ? outer : root;
+        const double x = cx + std::cos(a) * r;
+        const double y = cy + std::sin(a) * r;
+        if (i == 0) {
+            cairo_move_to(cr, x, y);
+        } else {
+            cairo_line_to(cr, x, y);
+        }
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, cx, cy, s * 0.13, 2 * M_PI, 0);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    FillOutlined(cr, c, s * 0.06);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void Pause(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    for (double side : {-1.0, 1.0}) {
+        RoundedRect(cr, cx + side * s * 0.14 - s * 0.09, cy - s * 0.3, s * 0.18, s * 0.6, s * 0.05);
+        FillOutlined(cr, c, s * 0.06);
+    }
+}
+
+void Play(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    cairo_move_to(cr, cx - s * 0.2, cy - s * 0.3);
+    cairo_line_to(cr, cx + s * 0.3, cy);
+    cairo_line_to(cr, cx - s * 0.2, cy + s * 0.3);
+    cairo_close_path(cr);
+    FillOutlined(cr, c, s * 0.06);
+}
+
 }  // namespace art::glyph

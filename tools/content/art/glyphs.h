@@ -21,5 +21,8 @@ void Skip(cairo_t* cr, double cx, double cy, double s, Rgb c);
 void Trash(cairo_t* cr, double cx, double cy, double s, Rgb c);
 void Lock(cairo_t* cr, double cx, double cy, double s, Rgb c);
 void DownArrow(cairo_t* cr, double cx, double cy, double s, Rgb c);
+void Gear(cairo_t* cr, double cx, double cy, double s, Rgb c);
+void Pause(cairo_t* cr, double cx, double cy, double s, Rgb c);
+void Play(cairo_t* cr, double cx, double cy, double s, Rgb c);
 
 }  // namespace art::glyph

@@ -184,6 +184,109 @@ void Wrong(std::vector<Frame>& out) {
     }
 }
 
+void Missed(std::vector<Frame>& out) {
+    // Where a difference was that time ran out on: an orange ring, dashed so that it reads
+    // as "here" rather than "found", drawn in as the found mark's ring is.
+    const int n = 4;
+    for (int i = 0; i < n; ++i) {
+        out.push_back(Make("missed-" + std::to_string(i + 1) + ".png", 116, 116,
+                           [&](cairo_t* cr, double w, double h) {
+                               const double grow = double(i + 1) / n;
+                               const double r = (w / 2 - 8) * (0.5 + 0.5 * grow);
+                               cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
+                               SetColor(cr, palette::kWhite, 0.85);
+                               cairo_set_line_width(cr, 13);
+                               cairo_stroke_preserve(cr);
+                               const double dash[2] = {14, 7};
+                               cairo_set_dash(cr, dash, 2, 0);
+                               SetColor(cr, palette::kOrange);
+                               cairo_set_line_width(cr, 7);
+                               cairo_stroke(cr);
+                               cairo_set_dash(cr, nullptr, 0, 0);
+                               Text(cr, "!", w / 2, h / 2 + 2, 40 * grow, palette::kOrange, 0, 3,
+                                    palette::kWhite);
+                           }));
+    }
+}
+
+// The play scene's pieces that keep their shape over its stretched background: the sign
+// between the pictures, and the badge that tells the clock pauses the game.
+void PlayPieces(std::vector<Frame>& out) {
+    out.push_back(Make("differ.png", 58, 58, [](cairo_t* cr, double w, double h) {
+        cairo_arc(cr, w / 2, h / 2, 24, 0, 2 * M_PI);
+        SetColor(cr, palette::kOrange);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::kInk);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        const double x = w / 2 - 10.5;
+        cairo_move_to(cr, x, h / 2 - 8);
+        cairo_line_to(cr, x + 21, h / 2 - 8);
+        cairo_move_to(cr, x, h / 2 + 8);
+        cairo_line_to(cr, x + 21, h / 2 + 8);
+        cairo_move_to(cr, x + 17, h / 2 - 16);
+        cairo_line_to(cr, x + 4, h / 2 + 16);
+        SetColor(cr, palette::kWhite);
+        cairo_set_line_width(cr, 4.5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }));
+    out.push_back(Make("pausebadge.png", 32, 32, [](cairo_t* cr, double w, double h) {
+        cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * M_PI);
+        SetColor(cr, palette::kSky);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::kInk);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        glyph::Pause(cr, w / 2, h / 2, w * 0.7, palette::kWhite);
+    }));
+}
+
+// The settings' controls: a slider (its track "slider1", the fill "slider2" laid over it
+// as a progress bar, and its knob) and an on/off toggle (state 1 on, state 2 off).
+void SettingsControls(std::vector<Frame>& out) {
+    for (int i = 0; i < 2; ++i) {
+        out.push_back(Make("slider" + std::to_string(i + 1) + ".png", 440, 28,
+                           [&](cairo_t* cr, double w, double h) {
+                               RoundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+                               if (i == 0) {
+                                   SetColor(cr, palette::kWhite, 0.9);
+                                   cairo_fill_preserve(cr);
+                                   SetColor(cr, palette::kInk);
+                                   cairo_set_line_width(cr, 3);
+                                   cairo_stroke(cr);
+                               } else {
+                                   VerticalGradient(cr, 2, h - 2, Lighter(palette::kTeal, 0.3),
+                                                    palette::kTeal);
+                                   cairo_fill(cr);
+                               }
+                           }));
+    }
+    out.push_back(Make("sliderknob.png", 48, 48, [](cairo_t* cr, double w, double h) {
+        CandyCircle(cr, w / 2, h / 2, w / 2 - 1, palette::kOrange, Look::Normal);
+    }));
+    for (int i = 0; i < 2; ++i) {
+        const bool on = i == 0;
+        out.push_back(Make("toggle" + std::to_string(i + 1) + ".png", 112, 56,
+                           [&](cairo_t* cr, double w, double h) {
+                               RoundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+                               SetColor(cr, on ? palette::kLeaf : Hex(0xb8c0cc));
+                               cairo_fill_preserve(cr);
+                               SetColor(cr, palette::kInk);
+                               cairo_set_line_width(cr, 3);
+                               cairo_stroke(cr);
+                               Text(cr, on ? "ON" : "OFF", on ? w * 0.33 : w * 0.67, h / 2, 20,
+                                    palette::kWhite, 0, 2);
+                               cairo_arc(cr, on ? w - h / 2 : h / 2, h / 2, h / 2 - 8, 0,
+                                         2 * M_PI);
+                               SetColor(cr, palette::kWhite);
+                               cairo_fill_preserve(cr);
+                               SetColor(cr, palette::kInk);
+                               cairo_stroke(cr);
+                           }));
+    }
+}
+
 void Card(cairo_t* cr, double x, double y, double w, double h, double r, Rgb face, Rgb rim) {
     SoftShadow(cr, x, y, w, h, r, 5, 0.35);
     RoundedRect(cr, x, y, w, h, r);
@@ -398,6 +501,10 @@ std::vector<Frame> MainSheetFrames() {
                     [](cairo_t* cr, double cx, double cy, double s, Look) {
                         glyph::Trophy(cr, cx, cy, s, palette::kOrange);
                     });
+    RoundIconButton(out, "settings", 92, palette::kTeal, 2,
+                    [](cairo_t* cr, double cx, double cy, double s, Look) {
+                        glyph::Gear(cr, cx, cy, s, palette::kWhite);
+                    });
     RoundIconButton(out, "SDelete", 56, palette::kBerry, 2,
                     [](cairo_t* cr, double cx, double cy, double s, Look) {
                         glyph::Trash(cr, cx, cy, s, palette::kWhite);
@@ -419,6 +526,9 @@ std::vector<Frame> MainSheetFrames() {
     Clock(out);
     Right(out);
     Wrong(out);
+    Missed(out);
+    PlayPieces(out);
+    SettingsControls(out);
     Tiles(out);
     Badges(out);
     ProgressBar(out);

@@ -53,7 +53,204 @@ Pcm ToPcm(const std::vector<double>& mix, int channels, double peakTarget) {
     return pcm;
 }
 
+// A struck bell-like tone: a few inharmonic partials, each decaying, added into the mono mix.
+void AddBell(std::vector<double>& mix, double start, double hz, double gain, double decay) {
+    const double partials[4][2] = {{1.0, 1.0}, {2.01, 0.45}, {3.02, 0.22}, {4.23, 0.1}};
+    const size_t first = size_t(start * kRate);
+    for (size_t i = first; i < mix.size(); ++i) {
+        const double t = double(i - first) / kRate;
+        const double attack = std::min(1.0, t / 0.003);
+        double v = 0;
+        for (const auto& p : partials) {
+            v += p[1] * std::sin(2 * M_PI * hz * p[0] * t) * std::exp(-t * decay * p[0]);
+        }
+        mix[i] += v * gain * attack;
+    }
+}
+
+// A soft tone with a rounded attack and release over [start, start + length).
+void AddTone(std::vector<double>& mix, double start, double length, double hz, double gain,
+             double brightness) {
+    const size_t first = size_t(start * kRate);
+    const size_t count = size_t(length * kRate);
+    for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double env = std::min(1.0, t / 0.01) * std::min(1.0, (length - t) / 0.06);
+        const double phase = 2 * M_PI * hz * t;
+        mix[first + i] += (std::sin(phase) + brightness * 0.35 * std::sin(2 * phase) +
+                           brightness * 0.15 * std::sin(3 * phase)) *
+                          env * gain;
+    }
+}
+
+// Filtered noise: a one-pole low-pass whose corner moves from `from` to `to` Hz.
+void AddNoiseSweep(std::vector<double>& mix, double start, double length, double from, double to,
+                   double gain, uint32_t seed) {
+    const size_t first = size_t(start * kRate);
+    const size_t count = size_t(length * kRate);
+    double low = 0;
+    for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+        const double t = double(i) / count;
+        seed = seed * 1664525u + 1013904223u;
+        const double n = (double(seed >> 8) / double(1u << 24)) * 2 - 1;
+        const double corner = from + (to - from) * t;
+        const double a = 1 - std::exp(-2 * M_PI * corner / kRate);
+        low += a * (n - low);
+        mix[first + i] += low * gain * std::sin(M_PI * t);
+    }
+}
+
+// Scales the mix so that its sounding part (the samples above a thousandth of its peak, from
+// the first to the last) has the effects' loudness, then keeps the peak below kEffectPeak;
+// fades the very end out so the last sample is silence.
+Pcm Levelled(std::vector<double> mix) {
+    double peak = 1e-12;
+    for (double v : mix) {
+        peak = std::max(peak, std::abs(v));
+    }
+    size_t begin = 0;
+    size_t end = mix.size();
+    while (begin < end && std::abs(mix[begin]) < peak * 1e-3) {
+        ++begin;
+    }
+    while (end > begin && std::abs(mix[end - 1]) < peak * 1e-3) {
+        --end;
+    }
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i) {
+        sum += mix[i] * mix[i];
+    }
+    const double rms = std::sqrt(sum / double(std::max<size_t>(1, end - begin)));
+    const double gain = std::min(kEffectRms / rms, kEffectPeak / peak);
+    const size_t fade = std::min<size_t>(mix.size(), size_t(0.01 * kRate));
+    for (size_t i = 0; i < fade; ++i) {
+        mix[mix.size() - 1 - i] *= double(i) / double(fade);
+    }
+    Pcm pcm;
+    pcm.channels = 1;
+    pcm.samples.resize(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i) {
+        pcm.samples[i] = int16_t(std::lround(std::clamp(mix[i] * gain, -1.0, 1.0) * 32767.0));
+    }
+    return pcm;
+}
+
+std::vector<double> Silence(double seconds) {
+    return std::vector<double>(size_t(seconds * kRate), 0.0);
+}
+
 }  // namespace
+
+Pcm Find() {
+    std::vector<double> mix = Silence(0.55);
+    AddBell(mix, 0.0, NoteHz(84), 0.6, 7.0);   // C6
+    AddBell(mix, 0.07, NoteHz(91), 0.7, 6.0);  // G6
+    return Levelled(std::move(mix));
+}
+
+Pcm MagnifierTool() {
+    std::vector<double> mix = Silence(0.65);
+    for (int k = 0; k < 8; ++k) {
+        AddBell(mix, 0.04 * k, NoteHz(79 + 2 * k), 0.25, 9.0);
+    }
+    AddNoiseSweep(mix, 0.0, 0.4, 800, 6000, 0.25, 17u);
+    return Levelled(std::move(mix));
+}
+
+Pcm ExtraTimeTool() {
+    std::vector<double> mix = Silence(0.65);
+    const int notes[4] = {72, 76, 79, 84};
+    for (int k = 0; k < 4; ++k) {
+        AddTone(mix, 0.08 * k, 0.22, NoteHz(notes[k]), 0.4, 0.6);
+    }
+    for (int k = 0; k < 6; ++k) {  // the clock ticking under it
+        AddNoiseSweep(mix, 0.09 * k, 0.012, 3000, 3000, 0.6, 90u + unsigned(k));
+    }
+    AddBell(mix, 0.34, NoteHz(88), 0.4, 5.0);
+    return Levelled(std::move(mix));
+}
+
+Pcm FreezeTool() {
+    std::vector<double> mix = Silence(0.85);
+    const int sparkles[6] = {100, 96, 98, 93, 95, 91};
+    for (int k = 0; k < 6; ++k) {
+        AddBell(mix, 0.045 * k, NoteHz(sparkles[k]), 0.2, 10.0);
+    }
+    const int chord[3] = {76, 81, 86};
+    for (int note : chord) {
+        AddTone(mix, 0.22, 0.6, NoteHz(note), 0.18, 0.2);
+    }
+    return Levelled(std::move(mix));
+}
+
+Pcm PassTool() {
+    std::vector<double> mix = Silence(0.65);
+    AddNoiseSweep(mix, 0.0, 0.35, 400, 5000, 0.8, 7u);
+    AddBell(mix, 0.28, NoteHz(86), 0.45, 5.0);
+    AddBell(mix, 0.33, NoteHz(93), 0.35, 5.0);
+    return Levelled(std::move(mix));
+}
+
+Pcm Tick() {
+    std::vector<double> mix = Silence(0.1);
+    for (size_t i = 0; i < mix.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double knock = std::sin(2 * M_PI * 1760.0 * t) * std::exp(-t * 90.0) +
+                             0.6 * std::sin(2 * M_PI * 880.0 * t) * std::exp(-t * 60.0);
+        mix[i] = knock * std::min(1.0, t / 0.0008);
+    }
+    return Levelled(std::move(mix));
+}
+
+Pcm TimeUp() {
+    std::vector<double> mix = Silence(1.25);
+    const int notes[3] = {76, 72, 67};  // E5, C5, G4
+    for (int k = 0; k < 3; ++k) {
+        AddTone(mix, 0.16 * k, 0.2, NoteHz(notes[k]), 0.45, 0.8);
+    }
+    AddBell(mix, 0.5, NoteHz(48), 0.9, 2.5);
+    AddBell(mix, 0.5, NoteHz(55), 0.4, 3.0);
+    return Levelled(std::move(mix));
+}
+
+Pcm Victory() {
+    std::vector<double> mix = Silence(1.45);
+    // G4 C5 E5, then a held C major chord with the G5 on top.
+    const double starts[3] = {0.0, 0.12, 0.24};
+    const int notes[3] = {67, 72, 76};
+    for (int k = 0; k < 3; ++k) {
+        AddTone(mix, starts[k], 0.13, NoteHz(notes[k]), 0.45, 0.9);
+    }
+    const int chord[4] = {60, 64, 67, 79};
+    for (int note : chord) {
+        AddTone(mix, 0.38, 0.95, NoteHz(note), 0.26, 0.9);
+    }
+    AddBell(mix, 0.38, NoteHz(84), 0.3, 3.0);
+    return Levelled(std::move(mix));
+}
+
+Pcm NewRecord() {
+    std::vector<double> mix = Silence(1.15);
+    for (int k = 0; k < 10; ++k) {
+        AddBell(mix, 0.035 * k, NoteHz(72 + 2 * k), 0.22, 8.0);
+    }
+    const int chord[3] = {84, 88, 91};
+    for (int note : chord) {
+        AddBell(mix, 0.4, NoteHz(note), 0.35, 3.5);
+    }
+    return Levelled(std::move(mix));
+}
+
+const std::vector<NamedSound>& PlayEffects() {
+    static const std::vector<NamedSound> effects = {
+        {"find.wav", Find},           {"magnifier.wav", MagnifierTool},
+        {"extratime.wav", ExtraTimeTool}, {"freeze.wav", FreezeTool},
+        {"pass.wav", PassTool},       {"tick.wav", Tick},
+        {"timeup.wav", TimeUp},       {"victory.wav", Victory},
+        {"newrecord.wav", NewRecord},
+    };
+    return effects;
+}
 
 Pcm BackgroundTune() {
     const double beat = 60.0 / 96.0;
