@@ -356,10 +356,12 @@ void CPlayScene::OnTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     if (touch->GetId() != touchId_ || !touch_.Record(touch)) {
         return;
     }
-    // Taps stay taps: only a move this far, while zoomed, pans.
+    // Taps stay taps: only a move this far, while zoomed, pans; from then on the pictures
+    // follow the finger from where it went down.
     if (running_ && zoom_.IsZoomed() && touch_.MaxDistance() >= kDragDistance) {
+        const engine::Vec2 from = panning_ ? touch_.GetPrevious() : touch_.GetStart();
         panning_ = true;
-        PanBy(touch_.GetCurrent() - touch_.GetPrevious());
+        PanBy(touch_.GetCurrent() - from);
     }
 }
 

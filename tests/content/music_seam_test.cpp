@@ -15,6 +15,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
 #include "sound/synth.h"
+#include "support/disk_audio.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,30 +24,13 @@ constexpr int kChannels = 2;
 // Below this on both channels a sample is silence to the ear.
 constexpr int kQuiet = 4;
 
-using Samples = std::vector<int16_t>;
+using duo_test::Samples;
 
 // Plays the music until the output holds at least `frames` frames and returns the output.
 Samples CaptureMusic(const std::string& file, size_t frames) {
-    auto& audio = engine::AudioEngine::Instance();
-    audio.End();
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as the mixer goes, not in real time
-    audio.Open(true);
-    EXPECT_TRUE(audio.HasDevice()) << "the disk audio driver did not open";
-    audio.PlayBackgroundMusic("background.mp3", true);
-    const uintmax_t wanted = frames * kChannels * sizeof(int16_t);
-    std::error_code ec;
-    while (audio.HasDevice() && std::filesystem::file_size(file, ec) < wanted) {
-        SDL_Delay(5);
-    }
-    audio.End();
-    const std::vector<uint8_t> bytes = duo_test::ReadBytes(file);
-    Samples samples(bytes.size() / sizeof(int16_t));
-    for (size_t i = 0; i < samples.size(); ++i) {  // little-endian, as the mixer was opened
-        samples[i] = int16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    }
-    return samples;
+    return duo_test::RecordOnDisk(file, frames, [](engine::AudioEngine& audio) {
+        audio.PlayBackgroundMusic("background.mp3", true);
+    });
 }
 
 // The first frame with sound in it, or the end.

@@ -183,6 +183,25 @@ TEST_P(AudioEngineTest, EndShutsDownAndTheNextCallOpensAgain) {
     EXPECT_EQ(audio_.GetPlayingEffectCount(), 1u);
 }
 
+// The effects' volume scales the gain of every effect started after it, the music's holds
+// for the channel; both clamp to 0..1 and are full again after End.
+TEST_P(AudioEngineTest, TheVolumesScaleWhatPlaysAndEndRestoresThem) {
+    audio_.SetEffectsVolume(0.5f);
+    audio_.PlayEffect(File("click.wav"), false, 1.0f, 0.0f, 1.0f);
+    audio_.PlayEffect(File("click.wav"), false, 1.0f, 0.0f, 0.4f);
+    audio_.SetEffectsVolume(7.0f);
+    audio_.PlayEffect(File("click.wav"), false, 1.0f, 0.0f, 0.4f);
+    EXPECT_EQ(audio_.GetStartedGains(), (std::vector<float>{0.5f, 0.2f, 0.4f}));
+    audio_.SetMusicVolume(-1.0f);
+    EXPECT_EQ(audio_.GetMusicVolume(), 0.0f);
+    audio_.SetMusicVolume(0.3f);
+    audio_.PlayBackgroundMusic(File("music.wav"), true);
+    EXPECT_FLOAT_EQ(audio_.GetMusicVolume(), 0.3f);
+    audio_.End();
+    EXPECT_EQ(audio_.GetMusicVolume(), 1.0f);
+    EXPECT_EQ(audio_.GetEffectsVolume(), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, AudioEngineTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Device" : "Silent"; });
 

@@ -309,6 +309,38 @@ TEST_F(EventDispatcherTest, SdlKeysMapToTheGameCodes) {
     EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_q), KeyCode::Q);
     EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_F9), KeyCode::F9);
     EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_VOLUMEUP), KeyCode::None);
+    // The zoom's keys, and the keypad's digits as the digits.
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_EQUALS), KeyCode::Equals);
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_PLUS), KeyCode::Plus);
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_MINUS), KeyCode::Minus);
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_KP_PLUS), KeyCode::KeypadPlus);
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_KP_MINUS), KeyCode::KeypadMinus);
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_KP_0), KeyCode::Digit0);
+    EXPECT_EQ(engine::KeyCodeFromSdl(SDLK_KP_4), KeyCode::Digit4);
+}
+
+// The wheel reaches the mouse listeners that want it, top first, with its place and notches;
+// moves reach only those that want moves.
+TEST_F(EventDispatcherTest, TheWheelReachesTheMouseListenersThatHearIt) {
+    Node* below = AddNode(scene_.Get(), 0);
+    Node* above = AddNode(scene_.Get(), 1);
+    std::vector<std::string> heard;
+    auto* wheelOnly = engine::EventListenerMouse::Create();
+    wheelOnly->onMouseScroll = [&](engine::EventMouse* e) {
+        heard.push_back("below " + std::to_string(static_cast<int>(e->GetScrollY() * 2)) + " " +
+                        std::to_string(static_cast<int>(e->GetLocation().x)));
+    };
+    auto* both = engine::EventListenerMouse::Create();
+    both->onMouseMove = [&](engine::EventMouse*) { heard.push_back("above move"); };
+    both->onMouseScroll = [&](engine::EventMouse* e) {
+        EXPECT_EQ(e->GetKind(), engine::EventMouse::Kind::Scroll);
+        heard.push_back("above wheel");
+    };
+    dispatcher_->AddEventListenerWithSceneGraphPriority(wheelOnly, below);
+    dispatcher_->AddEventListenerWithSceneGraphPriority(both, above);
+    dispatcher_->HandleMouseScroll({30, 40}, -1.5f);
+    dispatcher_->HandleMouseMoved({30, 40});
+    EXPECT_EQ(heard, (std::vector<std::string>{"above wheel", "below -3 30", "above move"}));
 }
 
 TEST_F(EventDispatcherTest, CustomEventsReachListenersOfTheirNameWithTheUserData) {

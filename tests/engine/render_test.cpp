@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Renderer.h"
@@ -147,6 +148,39 @@ TEST_F(RenderTest, ARectangleOfATextureOfAnySizeShowsItsOwnPixels) {
             PixelAt({static_cast<float>(x % 700) + 0.5f, static_cast<float>(10 + x / 700) + 0.5f});
         EXPECT_EQ(p.r + 256 * p.g, x) << x;
     }
+}
+
+// A clipping node cuts off what its subtree draws beyond its rectangle, scaled and moved
+// with it; clips nest, and what is drawn after the node is not clipped.
+TEST_F(RenderTest, AClippingNodeKeepsItsSubtreeInsideItsRectangle) {
+    engine::Scene* scene = RunScene();
+    engine::ClippingNode* clip = engine::ClippingNode::Create({200, 100});
+    clip->SetPosition(100, 100);
+    clip->SetScale(2.0f, 1.0f);  // covers 100..500 by 100..200 on screen
+    scene->AddChild(clip);
+    clip->AddChild(Box(kRed, -50, -50, 400, 300));
+    engine::ClippingNode* inner = engine::ClippingNode::Create({50, 50});
+    inner->SetPosition(150, 50);  // 400..500 by 150..200, but only to the outer's edge
+    clip->AddChild(inner);
+    inner->AddChild(Box(kGreen, -100, -100, 400, 400));
+    scene->AddChild(Box(kBlue, 600, 100, 50, 50));
+    Step();
+    struct Probe {
+        Vec2 at;
+        Color4B colour;
+    };
+    const Probe probes[] = {
+        {{101, 101}, kRed},   {{499, 199}, kGreen}, {{399, 151}, kRed},  {{401, 151}, kGreen},
+        {{99, 150}, kBlack},  {{501, 150}, kBlack}, {{300, 99}, kBlack}, {{300, 201}, kBlack},
+        {{625, 125}, kBlue},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(PixelAt(p.at), p.colour) << p.at.x << "," << p.at.y;
+    }
+    clip->SetVisible(false);
+    Step();
+    EXPECT_EQ(PixelAt({300, 150}), kBlack);
+    EXPECT_EQ(PixelAt({625, 125}), kBlue);
 }
 
 }  // namespace

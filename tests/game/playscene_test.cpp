@@ -67,10 +67,6 @@ protected:
             scene->onTime(1);
         }
     }
-    // Taps the middle of drawn difference i on the left picture.
-    static void TapDifference(const CPlayScene* scene, int i) {
-        engine_test::Tap(OnLeft(Middle(scene->GetDifference(i))));
-    }
     const CGameData& Stock() const { return CGStorageData::Instance().gameData; }
     bool SaveWritten() const {
         return std::filesystem::exists(CGStorageData::Instance().GetFileName());

@@ -184,3 +184,35 @@ TEST(CGPuzzlesDataMgrTest, HoldsOnePackageAndLoadsItOncePerFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Levels won in relaxed play count as cleared without a best time; their list lives in its
+// own file beside the progress, read with it, and a damaged line costs only that line.
+TEST(CPuzzleDataTest, LevelsClearedInRelaxedPlayCountAndAreKeptInTheirOwnFile) {
+    GameFiles files;
+    const std::string dir = files.Root() / "pack";
+    std::filesystem::create_directories(dir);
+    CPuzzleData data(dir + "/save.dat");
+    EXPECT_EQ(data.GetRelaxedFileName(), dir + "/relaxed.txt");
+    data.GetResult(1)->best = 50;
+    ASSERT_TRUE(data.SetClearedRelaxed(2));
+    EXPECT_TRUE(data.IsCleared(2));
+    EXPECT_FALSE(data.GetResult(2)->IsComplete()) << "no best time";
+    EXPECT_EQ(data.GetCompleteLevel(), 2);
+    EXPECT_FALSE(data.SetClearedRelaxed(0));
+    EXPECT_FALSE(data.SetClearedRelaxed(129));
+    EXPECT_FALSE(data.IsCleared(0));
+
+    duo_test::WriteBytes(data.GetRelaxedFileName(),
+                         {'2', '\n', 'x', '\n', '4', '\n', '1', '2', '9', '\n', '3', '7'});
+    CPuzzleData reread(dir + "/save.dat");
+    EXPECT_FALSE(reread.Load()) << "no progress file: still no results";
+    EXPECT_TRUE(reread.IsClearedRelaxed(2));
+    EXPECT_TRUE(reread.IsClearedRelaxed(4));
+    EXPECT_TRUE(reread.IsClearedRelaxed(37));
+    EXPECT_FALSE(reread.IsClearedRelaxed(3));
+    EXPECT_EQ(reread.GetCompleteLevel(), 0) << "level 1 has no time in this record";
+}
+
+}  // namespace

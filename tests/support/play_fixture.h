@@ -24,6 +24,7 @@
 #include "content/packageinfo.h"
 #include "engine/Image.h"
 #include "game/playscene.h"
+#include "support/input_helpers.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +90,10 @@ protected:
     static engine::Vec2 OnLeft(engine::Vec2 local) { return local + CPlayScene::kLeftRect.origin; }
     static engine::Vec2 OnRight(engine::Vec2 local) {
         return local + CPlayScene::kRightRect.origin;
+    }
+    // Taps the middle of drawn difference i on the left picture, as shown at 1x.
+    static void TapDifference(const CPlayScene* scene, int i) {
+        engine_test::Tap(OnLeft(Middle(scene->GetDifference(i))));
     }
     // The middle of a drawn difference, picture-local.
     static engine::Vec2 Middle(const DifPos& d) {

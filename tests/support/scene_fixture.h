@@ -1,6 +1,6 @@
 // The world of a scene test: the headless engine, the storage directory in a fresh folder,
 // the real generated art of the build (Resources) behind the test's own resource folder,
-// the options and the save back at their defaults, the clock fixed, and every command the
+// the options, the settings and the save back at their defaults, the clock fixed, and every command the
 // game sends to the host recorded.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "scenes/scenemgr.h"
 #include "storage/options.h"
+#include "storage/settings.h"
 #include "storage/storagedata.h"
 #include "support/alert_recorder.h"
 #include "support/engine_fixture.h"
@@ -56,6 +57,9 @@ protected:
         CGStorageData::Instance().SetFileName(files_.Storage() + "save.dat");
         CGStorageData::Instance().Reset();
         CGStorageData::Instance().statistics = CStatistics();
+        // No settings file yet in the fresh storage: every setting at its default.
+        CGSettings::Instance().SetFileName(files_.Storage() + CGSettings::kFileName);
+        CGSettings::Instance().Load();
     }
 
     void TearDown() override {

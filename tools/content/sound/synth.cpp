@@ -100,9 +100,30 @@ void AddNoiseSweep(std::vector<double>& mix, double start, double length, double
     }
 }
 
+// Turns the gain down smoothly wherever the signal would pass the ceiling: 2 ms ahead of a
+// peak (so no sample passes it) and back up over about 60 ms, which lowers a bell's strike
+// without the distortion of clipping it.
+void Limit(std::vector<double>& mix, double ceiling) {
+    const size_t ahead = size_t(0.002 * kRate);
+    const double release = 1.0 - std::exp(-1.0 / (0.06 * kRate));
+    std::vector<double> needed(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i) {
+        needed[i] = std::min(1.0, ceiling / std::max(std::abs(mix[i]), 1e-12));
+    }
+    double gain = 1.0;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        double lowest = 1.0;
+        for (size_t j = i; j < std::min(mix.size(), i + ahead + 1); ++j) {
+            lowest = std::min(lowest, needed[j]);
+        }
+        gain = std::min(lowest, gain + (1.0 - gain) * release);
+        mix[i] *= gain;
+    }
+}
+
 // Scales the mix so that its sounding part (the samples above a thousandth of its peak, from
-// the first to the last) has the effects' loudness, then keeps the peak below kEffectPeak;
-// fades the very end out so the last sample is silence.
+// the first to the last) has the effects' loudness, limited below kEffectPeak (a bell's
+// strike is far above its body); fades the very end out so the last sample is silence.
 Pcm Levelled(std::vector<double> mix) {
     double peak = 1e-12;
     for (double v : mix) {
@@ -121,7 +142,11 @@ Pcm Levelled(std::vector<double> mix) {
         sum += mix[i] * mix[i];
     }
     const double rms = std::sqrt(sum / double(std::max<size_t>(1, end - begin)));
-    const double gain = std::min(kEffectRms / rms, kEffectPeak / peak);
+    const double gain = kEffectRms / rms;
+    for (double& v : mix) {
+        v *= gain;
+    }
+    Limit(mix, kEffectPeak);
     const size_t fade = std::min<size_t>(mix.size(), size_t(0.01 * kRate));
     for (size_t i = 0; i < fade; ++i) {
         mix[mix.size() - 1 - i] *= double(i) / double(fade);
@@ -130,7 +155,7 @@ Pcm Levelled(std::vector<double> mix) {
     pcm.channels = 1;
     pcm.samples.resize(mix.size());
     for (size_t i = 0; i < mix.size(); ++i) {
-        pcm.samples[i] = int16_t(std::lround(std::clamp(mix[i] * gain, -1.0, 1.0) * 32767.0));
+        pcm.samples[i] = int16_t(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32767.0));
     }
     return pcm;
 }

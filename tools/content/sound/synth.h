@@ -24,11 +24,12 @@ Pcm Click();
 // About 0.4 s, mono: two falling low tones.
 Pcm FailBuzz();
 
-// The play scene's effects, mono, each short and each levelled to the same loudness against
-// the music (kEffectRms of full scale over its sounding part), its peak kept below
-// kEffectPeak so that none clips.
+// The play scene's effects, mono, each short and each levelled to about the music's loudness
+// (kEffectRms of full scale over its sounding part, before a limiter that keeps the peak
+// below kEffectPeak), so that an effect over the music (whose peak is 0.6) cannot clip the
+// mix either.
 constexpr double kEffectRms = 0.16;
-constexpr double kEffectPeak = 0.9;
+constexpr double kEffectPeak = 0.4;
 // A difference found: two bright rising bell tones, about 0.5 s.
 Pcm Find();
 // The magnifier: a glassy shimmer sweeping upwards, about 0.6 s.
