@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include <sys/resource.h>
@@ -56,7 +57,9 @@ bool DisplayNamed() {
 }
 
 // Headless runs use SDL's dummy drivers whatever the environment says: no window may open and
-// no sound may play. Returns the subsystems the shell keeps initialised.
+// no sound may play. Only SDL's disk audio driver is left to one who asks for it: it plays
+// nothing either, and writes what would be heard into a file (SDL_DISKAUDIOFILE), which is
+// how a test listens. Returns the subsystems the shell keeps initialised.
 Uint32 PrepareSdl(const ShellOptions& options) {
     // Asked to look for a display that is not named, SDL's Wayland probe prints errors of its
     // own; Run refuses the run in one line instead.
@@ -65,7 +68,10 @@ Uint32 PrepareSdl(const ShellOptions& options) {
     }
     if (options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const char* audio = SDL_getenv("SDL_AUDIODRIVER");
+        if (audio == nullptr || std::string(audio) != "disk") {
+            SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
     }
     // A finger is a touch already; mouse events made up from it would be a second one.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -627,6 +633,11 @@ void DesktopShell::SyncWindowSize() {
     int height = static_cast<int>(frame.height);
     if (view_->GetWindow() != nullptr) {
         SDL_GetWindowSize(view_->GetWindow(), &width, &height);
+    }
+    if (!(frame == windowSize_)) {
+        windowSize_ = frame;
+        DUO_LOGD("host", "the game's frame is %dx%d", static_cast<int>(frame.width),
+                 static_cast<int>(frame.height));
     }
     const float sx = frame.width > 0 ? static_cast<float>(width) / frame.width : 1.0f;
     const float sy = frame.height > 0 ? static_cast<float>(height) / frame.height : 1.0f;

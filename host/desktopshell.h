@@ -17,6 +17,7 @@
 
 #include "alerthandler.h"
 #include "deferreddownloads.h"
+#include "engine/Math.h"
 #include "engine/SdlHandles.h"
 #include "inputmapper.h"
 #include "script.h"
@@ -116,6 +117,7 @@ private:
     bool clockFixed_ = false;
     uint64_t frameDeadline_ = 0;  // performance-counter ticks
     uint64_t lastFrame_ = 0;
+    engine::Size windowSize_;  // the frame last told of in the log
 };
 
 }  // namespace host

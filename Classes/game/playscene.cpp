@@ -50,7 +50,7 @@ constexpr engine::Vec2 kDifferPosition{643.5f, 404};
 // In the gap under the top bar: what kind of game this is.
 constexpr engine::Vec2 kModePosition{643, 684};
 constexpr float kModeFontSize = 22.0f;
-constexpr const char* kRelaxedText = "Relaxed play: no clock, take your time";
+constexpr const char* kRelaxedText = "Relaxed play: no countdown, take your time";
 constexpr int kFramesZ = 1;  // above the frames' art
 // The tools by their place in the bar: magnifier, extra time, freeze time, pass level.
 constexpr int kExtraTimeTool = 1;

@@ -20,7 +20,7 @@ using Answer = std::function<void(void*, int)>;
 constexpr const char* kFont = "font.ttf";
 constexpr float kLabelX = 250.0f;
 constexpr float kControlX = 700.0f;
-constexpr float kToggleX = 536.0f;
+constexpr float kToggleX = 590.0f;
 constexpr float kValueX = 950.0f;
 constexpr float kMusicY = 590.0f;
 constexpr float kEffectsY = 500.0f;
@@ -88,7 +88,7 @@ CSettingsScene::CSettingsScene(CSceneCallBack* callback)
         }
     }
     reset_ = AddMenuItem(
-        "btn5", "Reset progress", [this](engine::Ref* sender) { OnReset(sender); }, kResetAt);
+        "btn8", "Reset progress", [this](engine::Ref* sender) { OnReset(sender); }, kResetAt);
 }
 
 void CSettingsScene::AddRowLabel(const std::string& text, float y) {

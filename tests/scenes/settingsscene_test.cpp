@@ -23,8 +23,8 @@ engine::Vec2 MusicAt(int value) {
 engine::Vec2 EffectsAt(int value) {
     return {480.0f + 4.4f * static_cast<float>(value), 500.0f};
 }
-constexpr engine::Vec2 kFullscreen{536, 410};
-constexpr engine::Vec2 kRelaxed{536, 320};
+constexpr engine::Vec2 kFullscreen{590, 410};
+constexpr engine::Vec2 kRelaxed{590, 320};
 constexpr engine::Vec2 kReset{640, 180};
 constexpr engine::Vec2 kClose{1245, 765};
 // The question's two buttons on the 740 x 400 box.
