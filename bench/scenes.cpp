@@ -7,7 +7,7 @@
 //     thirty seconds (its page and featured application change three times, counted beside
 //     the figures, so the first change and the later ones are in), the splash while its logo
 //     fades in, the main menu, the package board, the level selection, the catalogue, and the
-//     play scene with its countdown running and found marks shown. Global operator new (and
+//     play scene with its countdown running and found marks shown, at 1x and zoomed in. Global operator new (and
 //     SDL's allocator) are counted in this program; the counters say how many allocations a
 //     frame made on average and at most;
 //   - beside them, the resident memory of this process with the scene shown and the bytes of
@@ -411,7 +411,9 @@ void Tap(engine::Vec2 at) {
     dispatcher.HandleTouchEnded(0, at);
 }
 
-// Frames of the play scene after two differences were found and a miss has played out.
+// Frames of the play scene after two differences were found and a miss has played out; with
+// the argument 1, zoomed in (four notches of the wheel, 2.4x) and panned, so that the two
+// pictures and their marks are drawn scaled and clipped to their frames.
 void BM_PlaySceneSteadyFrame(benchmark::State& state) {
     World();
     NoEnd ends;
@@ -426,14 +428,28 @@ void BM_PlaySceneSteadyFrame(benchmark::State& state) {
     }
     Tap({650, 400});
     Tap({102, 156});
+    if (state.range(0) != 0) {
+        engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();
+        dispatcher.HandleMouseScroll({350, 404}, 4.0f);
+        dispatcher.HandleTouchBegan(0, {350, 404});
+        dispatcher.HandleTouchMoved(0, {320, 374});
+        dispatcher.HandleTouchMoved(0, {290, 344});
+        dispatcher.HandleTouchEnded(0, {290, 344});
+    }
     for (int frame = 0; frame < 90; ++frame) {
         director.MainLoop(1.0f / 30.0f);  // the marks settle, the miss mark goes
     }
+    state.counters["zoom"] = static_cast<double>(scene->GetZoom().GetZoom());
     CountFrames(state, [scene] { return scene->IsRunning(); });
     director.Reset();
 }
 // 300 frames: ten seconds of countdown, ten new numbers.
-BENCHMARK(BM_PlaySceneSteadyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneSteadyFrame)
+    ->ArgName("zoomed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

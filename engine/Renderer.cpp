@@ -187,6 +187,9 @@ void Renderer::DrawQuad(const Texture* texture, const Quad& quad, BlendMode blen
         vertices_.push_back(MakeVertex(designToPixels_.Apply(v.position), v.color, v.texCoord));
     }
     if (IsUprightCopy(vertices_)) {
+        if (!CropToClip(texture)) {
+            return;  // wholly outside the clip
+        }
         indices_.assign({0, 1, 2, 2, 1, 3});
     } else {
         // Four triangles around the centre: no pair of them forms a rectangle.
@@ -202,6 +205,79 @@ void Renderer::DrawQuad(const Texture* texture, const Quad& quad, BlendMode blen
         indices_.assign({0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4});
     }
     Submit(texture, blend);
+}
+
+// An upright copy reaching past the clip is cut down to the whole texels that show, so that
+// the part drawn is mapped exactly as the whole would be. SDL's software renderer would
+// otherwise scale a copy that leaves the target into a temporary surface of its full size,
+// every frame (a picture zoomed in is several times the screen).
+bool Renderer::CropToClip(const Texture* texture) {
+    if (clips_.size() < 2 || texture == nullptr) {
+        return true;  // the viewport alone: what lies beyond it is drawn as before
+    }
+    const Rect& clip = clips_.back();
+    SnapToPixels(texture);
+    SDL_Vertex* v = vertices_.data();  // bottom-left, bottom-right, top-left, top-right
+    const float left = v[0].position.x;
+    const float right = v[1].position.x;
+    const float top = v[2].position.y;
+    const float bottom = v[0].position.y;
+    if (right <= clip.GetMinX() || left >= clip.GetMaxX() || bottom <= clip.GetMinY() ||
+        top >= clip.GetMaxY()) {
+        return false;
+    }
+    if (left >= clip.GetMinX() && right <= clip.GetMaxX() && top >= clip.GetMinY() &&
+        bottom <= clip.GetMaxY()) {
+        return true;
+    }
+    // Texels per pixel each way, and the texels that reach into the clip.
+    const float texW = static_cast<float>(texture->GetPixelsWide());
+    const float texH = static_cast<float>(texture->GetPixelsHigh());
+    const float u0 = v[0].tex_coord.x * texW;
+    const float u1 = v[1].tex_coord.x * texW;
+    const float t0 = v[2].tex_coord.y * texH;
+    const float t1 = v[0].tex_coord.y * texH;
+    const float perX = (u1 - u0) / (right - left);
+    const float perY = (t1 - t0) / (bottom - top);
+    const float cu0 = std::max(u0, std::floor(u0 + (std::max(left, clip.GetMinX()) - left) * perX));
+    const float cu1 = std::min(u1, std::ceil(u0 + (std::min(right, clip.GetMaxX()) - left) * perX));
+    const float ct0 = std::max(t0, std::floor(t0 + (std::max(top, clip.GetMinY()) - top) * perY));
+    const float ct1 = std::min(t1, std::ceil(t0 + (std::min(bottom, clip.GetMaxY()) - top) * perY));
+    const float x0 = left + (cu0 - u0) / perX;
+    const float x1 = left + (cu1 - u0) / perX;
+    const float y0 = top + (ct0 - t0) / perY;
+    const float y1 = top + (ct1 - t0) / perY;
+    v[0].position = {x0, y1};
+    v[1].position = {x1, y1};
+    v[2].position = {x0, y0};
+    v[3].position = {x1, y0};
+    v[0].tex_coord = {cu0 / texW, ct1 / texH};
+    v[1].tex_coord = {cu1 / texW, ct1 / texH};
+    v[2].tex_coord = {cu0 / texW, ct0 / texH};
+    v[3].tex_coord = {cu1 / texW, ct0 / texH};
+    return true;
+}
+
+// A copy at its texels' own size (a mark kept to its size over a zoomed picture) goes on
+// whole pixels: at a fractional place SDL would round its edges to a size a pixel off and
+// scale it, smoothly, through a temporary copy.
+void Renderer::SnapToPixels(const Texture* texture) {
+    SDL_Vertex* v = vertices_.data();
+    // Whole texels, as the frame rectangles are (their coordinates may be a hair off).
+    const float width = std::round((v[1].tex_coord.x - v[0].tex_coord.x) *
+                                   static_cast<float>(texture->GetPixelsWide()));
+    const float height = std::round((v[0].tex_coord.y - v[2].tex_coord.y) *
+                                    static_cast<float>(texture->GetPixelsHigh()));
+    if (std::abs(v[1].position.x - v[0].position.x - width) > 0.01f ||
+        std::abs(v[0].position.y - v[2].position.y - height) > 0.01f) {
+        return;
+    }
+    const float x = std::round(v[0].position.x);
+    const float y = std::round(v[2].position.y);
+    v[0].position = {x, y + height};
+    v[1].position = {x + width, y + height};
+    v[2].position = {x, y};
+    v[3].position = {x + width, y};
 }
 
 void Renderer::DrawSolidPoly(const Vec2* points, size_t count, Color4F color) {

@@ -81,6 +81,10 @@ private:
     bool Clear(const Rect& viewport, Color4B bars);
     void Submit(const Texture* texture, BlendMode blend);
     void ApplyClip();
+    // Cuts the upright copy in vertices_ down to the texels that reach into the clip; false
+    // when none does.
+    bool CropToClip(const Texture* texture);
+    void SnapToPixels(const Texture* texture);
     // The target's whole area in pixels (empty without a device).
     Rect WholeTarget() const;
 

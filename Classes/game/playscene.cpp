@@ -136,6 +136,7 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     AddTools();
     AddModeLabel();
     ListenToThePlayer();
+    marks_.reserve(4 * kDrawn);  // found and missed, on both pictures
     CAudio::Instance().PreloadPlayEffects();
     setUp_ = true;
     running_ = true;
@@ -603,14 +604,23 @@ void CPlayScene::ShowRight(engine::Vec2 c) {
         return;
     }
     for (engine::Sprite* picture : {leftPicture_, rightPicture_}) {
-        if (picture == nullptr) {
-            continue;
-        }
-        if (engine::Sprite* mark = MarkSprite(frames)) {
-            mark->SetPosition(c);
-            picture->AddChild(mark);
+        if (picture != nullptr) {
+            AddMark(picture, MarkSprite(frames), c);
         }
     }
+}
+
+void CPlayScene::AddMark(engine::Sprite* picture, engine::Sprite* mark, engine::Vec2 c) {
+    if (mark == nullptr) {
+        return;
+    }
+    mark->SetPosition(c);
+    // As large on screen at any zoom: a mark drawn scaled would also be costly to draw (a
+    // blended picture scaled smoothly goes through a temporary copy in SDL's software
+    // renderer, every frame).
+    mark->SetScale(1.0f / zoom_.GetZoom());
+    picture->AddChild(mark);
+    marks_.push_back(mark);
 }
 
 void CPlayScene::ShowWrong(engine::Vec2 p) {
@@ -643,12 +653,8 @@ void CPlayScene::ShowMissed() {
         const engine::Vec2 c(static_cast<float>(d.x + d.w / 2),
                              static_cast<float>(kPictureSize - d.y - d.h + d.h / 2));
         for (engine::Sprite* picture : {leftPicture_, rightPicture_}) {
-            if (picture == nullptr) {
-                continue;
-            }
-            if (engine::Sprite* mark = MarkSprite(frames)) {
-                mark->SetPosition(c);
-                picture->AddChild(mark);
+            if (picture != nullptr) {
+                AddMark(picture, MarkSprite(frames), c);
                 missedMarks_ += picture == leftPicture_ ? 1 : 0;
             }
         }
@@ -920,5 +926,8 @@ void CPlayScene::ApplyZoom() {
             picture->SetScale(z);
             picture->SetPosition(at);
         }
+    }
+    for (engine::Sprite* mark : marks_) {
+        mark->SetScale(1.0f / z);
     }
 }

@@ -15,7 +15,8 @@
 //   they always did.
 // - Both pictures zoom together from 1x to 4x around the pointer (the wheel, + and -, two
 //   fingers) and pan (a drag of 20 units or more while zoomed, two fingers); 0 goes back to
-//   1x. Each picture is clipped to its frame, marks and patches with it.
+//   1x. Each picture is clipped to its frame, marks and patches with it; the marks move
+//   with the zoom but keep their size on screen.
 // - The clock (or P) pauses: the countdown stops and the pictures hide behind the pause box
 //   (Resume, Restart, Leave); losing the window's focus or going to the background pauses
 //   too. Escape still leaves.
@@ -35,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/timermgr.h"
 #include "content/difpos.h"
@@ -198,8 +200,11 @@ private:
     bool NextLevelOpens() const;
     void ShowMissed();
     void ShowPictures(bool shown);
-    // Moves both pictures to show what the zoom view shows.
+    // Moves both pictures to show what the zoom view shows; the marks keep their size on
+    // screen.
     void ApplyZoom();
+    // A mark on a picture, at c in its coordinates, kept to its size on screen.
+    void AddMark(engine::Sprite* picture, engine::Sprite* mark, engine::Vec2 c);
     void PanBy(engine::Vec2 screenDelta);
     // Two fingers: zoom by how much further apart they are, pan by how far their middle
     // moved.
@@ -218,6 +223,8 @@ private:
     engine::Sprite* leftPicture_ = nullptr;
     engine::Sprite* rightPicture_ = nullptr;
     std::array<engine::Sprite*, kDrawn> patches_{};
+    // The found and missed marks on the pictures (children of them), room made for all.
+    std::vector<engine::Sprite*> marks_;
     engine::Label* timeLabel_ = nullptr;
     engine::Label* modeLabel_ = nullptr;
     engine::Sprite* clock_ = nullptr;

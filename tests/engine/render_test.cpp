@@ -183,4 +183,56 @@ TEST_F(RenderTest, AClippingNodeKeepsItsSubtreeInsideItsRectangle) {
     EXPECT_EQ(PixelAt({625, 125}), kBlue);
 }
 
+// A picture scaled up beyond a clip shows, inside it, what it shows without the clip: it is
+// cut down to the texels that reach in, mapped as the whole would be. (SDL's software
+// renderer rounds a clipped copy to whole texels, so the two may differ by a texel: on a
+// smooth picture, by a few levels.)
+TEST_F(RenderTest, AScaledPictureCutByAClipShowsWhatItShowsWithoutIt) {
+    constexpr int kSide = 64;
+    std::vector<uint8_t> rgb(kSide * kSide * 3);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = &rgb[static_cast<size_t>((y * kSide + x) * 3)];
+            p[0] = static_cast<uint8_t>(4 * x);
+            p[1] = static_cast<uint8_t>(4 * y);
+            p[2] = static_cast<uint8_t>(2 * (x + y));
+        }
+    }
+    engine::RefPtr<engine::Texture> texture(engine::Texture::Create());  // for both scenes
+    ASSERT_TRUE(texture->InitWithData(rgb.data(), rgb.size(), engine::PixelFormat::RGB888, kSide,
+                                      kSide, {kSide, kSide}));
+    std::vector<Color4B> shown[2];
+    for (int clipped = 0; clipped < 2; ++clipped) {
+        engine::Scene* scene = RunScene();
+        engine::Node* parent = scene;
+        engine::Vec2 at(119.3f, 96.9f);
+        if (clipped != 0) {
+            engine::ClippingNode* clip = engine::ClippingNode::Create({90, 70});
+            clip->SetPosition(140, 130);
+            scene->AddChild(clip);
+            parent = clip;
+            at = at - engine::Vec2(140, 130);
+        }
+        engine::Sprite* sprite = engine::Sprite::CreateWithTexture(texture.Get());
+        sprite->SetAnchorPoint({0, 0});
+        sprite->SetScale(2.44f);  // 156 units a side
+        sprite->SetPosition(at);
+        parent->AddChild(sprite);
+        Step();
+        for (float y = 131; y < 200; y += 2) {
+            for (float x = 141; x < 230; x += 2) {
+                shown[clipped].push_back(PixelAt({x, y}));
+            }
+        }
+        EXPECT_EQ(PixelAt({139, 150}), clipped != 0 ? kBlack : PixelAt({139, 150}));
+        EXPECT_EQ(PixelAt({231, 150}), clipped != 0 ? kBlack : PixelAt({231, 150}));
+    }
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    for (size_t i = 0; i < shown[0].size(); ++i) {
+        EXPECT_NEAR(shown[0][i].r, shown[1][i].r, 8) << i;
+        EXPECT_NEAR(shown[0][i].g, shown[1][i].g, 8) << i;
+        EXPECT_NEAR(shown[0][i].b, shown[1][i].b, 8) << i;
+    }
+}
+
 }  // namespace

@@ -72,6 +72,10 @@ TEST_F(PlayZoomTest, TheWheelAndTheKeysZoomAroundThePointerAndTapsLandOnThePictu
         engine_test::Tap(pointer);
         EXPECT_TRUE(scene->IsFound(2));
         EXPECT_EQ(scene->GetTimeLeft(), 120) << "no tap missed";
+        // The marks move with the picture and keep their size on screen.
+        for (const auto& mark : scene->GetLeftPicture()->GetChildren()) {
+            EXPECT_NEAR(mark->GetScaleX() * scene->GetLeftPicture()->GetScaleX(), 1.0f, 1e-5f);
+        }
         engine_test::PressKey(engine::KeyCode::Digit0);
         EXPECT_FALSE(scene->GetZoom().IsZoomed());
         EXPECT_EQ(scene->GetLeftPicture()->GetPosition(), engine::Vec2(250, 250));
