@@ -83,11 +83,22 @@ std::string ShellUsage() {
            "  --web-root URL       the web server's root address (default: the build's\n"
            "                       DUO_WEB_ROOT)\n"
            "\n"
-           "In the window: the left mouse button and fingers tap.\n"
+           "In the window: the left mouse button and fingers tap; the wheel, or two\n"
+           "fingers, zoom the pictures of a game.\n"
            "Keys: Escape          the back key (leaves a scene, closes a dialog)\n"
            "      Backspace       closes a dialog\n"
            "      F11, Alt+Enter  fullscreen on and off\n"
-           "      F9              simulates a lost graphics context\n";
+           "      F9              simulates a lost graphics context\n"
+           "      S               the settings (on the main menu)\n"
+           "  In a game:\n"
+           "      1 2 3 4         the tools, in the order shown: magnifier, extra time,\n"
+           "                      freeze time, pass level\n"
+           "      + -             zoom in and out around the mouse pointer (= and the\n"
+           "                      keypad's + and - too); 0 shows the whole pictures\n"
+           "      P               pause and resume (as does a tap on the clock)\n"
+           "  In the settings:\n"
+           "      Up, Down        choose the music or the effects slider\n"
+           "      Left, Right     move it\n";
 }
 
 std::string ShellVersion() {
