@@ -152,24 +152,25 @@ void CSettingsScene::OnEffectsVolume(int value, bool done) {
 }
 
 void CSettingsScene::OnFullscreen(engine::Ref* /*sender*/) {
-    CAudio::Instance().ButtonClick();
-    CGSettings& settings = CGSettings::Instance();
-    settings.SetFullscreen(!settings.GetFullscreen());
-    settings.Save();
-    if (fullscreen_ != nullptr) {
-        fullscreen_->Switch(StateFor(settings.GetFullscreen()), false);
-    }
-    SendCommand("fullscreen", settings.GetFullscreen() ? "on" : "off");
+    const bool on = Flip(&CGSettings::GetFullscreen, &CGSettings::SetFullscreen, fullscreen_);
+    SendCommand("fullscreen", on ? "on" : "off");
 }
 
 void CSettingsScene::OnRelaxed(engine::Ref* /*sender*/) {
+    Flip(&CGSettings::GetRelaxed, &CGSettings::SetRelaxed, relaxed_);
+}
+
+bool CSettingsScene::Flip(bool (CGSettings::*get)() const, void (CGSettings::*set)(bool),
+                          CSwitchMenuItem* item) {
     CAudio::Instance().ButtonClick();
     CGSettings& settings = CGSettings::Instance();
-    settings.SetRelaxed(!settings.GetRelaxed());
+    const bool on = !(settings.*get)();
+    (settings.*set)(on);
     settings.Save();
-    if (relaxed_ != nullptr) {
-        relaxed_->Switch(StateFor(settings.GetRelaxed()), false);
+    if (item != nullptr) {
+        item->Switch(StateFor(on), false);
     }
+    return on;
 }
 
 void CSettingsScene::OnReset(engine::Ref* /*sender*/) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Label.h"
+#include "storage/settings.h"
 #include "ui/basescene.h"
 #include "ui/menuitemframe.h"
 #include "ui/slider.h"
@@ -53,6 +54,9 @@ private:
     CSlider* AddSlider(float y, int value, CSlider::Changed changed, engine::Label*& shown);
     void ShowValue(engine::Label* label, int value);
     void ShowNote(const std::string& text);
+    // A switch's setting turned over, kept and shown; the new value.
+    bool Flip(bool (CGSettings::*get)() const, void (CGSettings::*set)(bool),
+              CSwitchMenuItem* item);
 
     CSlider* music_ = nullptr;  // children of the scene
     CSlider* effects_ = nullptr;

@@ -120,26 +120,22 @@ int CGSettings::GetEffectsVolume() const {
 }
 
 void CGSettings::SetMusicVolume(int volume) {
-    CGOptions& options = CGOptions::Instance();
-    volume = std::clamp(volume, 0, kMaxVolume);
-    if (volume > 0) {
-        musicLevel_ = volume;
-    }
-    if ((volume > 0) != options.GetMusic()) {
-        options.ToggleMusic();
-        options.Save();
-    }
-    NotifyVolumes();
+    SetVolume(volume, musicLevel_, &CGOptions::GetMusic, &CGOptions::ToggleMusic);
 }
 
 void CGSettings::SetEffectsVolume(int volume) {
+    SetVolume(volume, effectsLevel_, &CGOptions::GetSoundFx, &CGOptions::ToggleSoundFx);
+}
+
+void CGSettings::SetVolume(int volume, int& level, bool (CGOptions::*isOn)() const,
+                           void (CGOptions::*toggle)()) {
     CGOptions& options = CGOptions::Instance();
     volume = std::clamp(volume, 0, kMaxVolume);
     if (volume > 0) {
-        effectsLevel_ = volume;
+        level = volume;
     }
-    if ((volume > 0) != options.GetSoundFx()) {
-        options.ToggleSoundFx();
+    if ((volume > 0) != (options.*isOn)()) {
+        (options.*toggle)();
         options.Save();
     }
     NotifyVolumes();

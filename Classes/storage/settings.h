@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class CGOptions;
+
 class CGSettings {
 public:
     static constexpr int kMaxVolume = 100;
@@ -72,6 +74,9 @@ public:
 private:
     CGSettings() = default;
     void Defaults();
+    // level takes a volume above 0; the switch follows whether the volume is above 0.
+    void SetVolume(int volume, int& level, bool (CGOptions::*isOn)() const,
+                   void (CGOptions::*toggle)());
 
     std::string path_;
     int musicLevel_ = kDefaultVolume;

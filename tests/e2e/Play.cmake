@@ -23,12 +23,7 @@ set(again_to_levels "${to_board}wait 1s\n${board_to_garden}")
 set(ok "tap 497 280\nwait 1s\n")
 
 function(play name storage script)
-  file(WRITE "${work}/${name}.script" "${script}quit\n")
-  e2e_run(run --headless --storage "${storage}" --screenshots "${work}/${name}"
-          --script "${work}/${name}.script")
-  if(NOT run_CODE EQUAL 0)
-    e2e_fail("run ${name} failed (${run_CODE}):\n${run_ERR}")
-  endif()
+  e2e_play_script("${work}" ${name} "${storage}" "${script}")
 endfunction()
 
 function(expect_shots name)

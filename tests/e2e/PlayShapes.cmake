@@ -14,12 +14,7 @@ e2e_fresh_dir(work)
 set(to_level1 "wait 1s\ntap 410 480\nwait 10\nwait 2s\ntap 640 280\nwait 1s\ntap 1036 573\nwait 1s\ntap 408 585\nwait 1s\ntap 140 620\nwait 1s\n")
 
 function(play name size script)
-  file(WRITE "${work}/${name}.script" "${script}quit\n")
-  e2e_run(run --headless --size ${size} --storage "${work}/${name}-storage"
-          --screenshots "${work}/${name}" --script "${work}/${name}.script")
-  if(NOT run_CODE EQUAL 0)
-    e2e_fail("run ${name} failed (${run_CODE}):\n${run_ERR}")
-  endif()
+  e2e_play_script("${work}" ${name} "${work}/${name}-storage" "${script}" --size ${size})
 endfunction()
 
 function(measure what out)

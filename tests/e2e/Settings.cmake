@@ -18,12 +18,7 @@ set(menu_to_level1 "tap 1036 573\nwait 1s\ntap 408 585\nwait 1s\ntap 140 620\nwa
 set(ok "tap 497 280\nwait 1s\n")
 
 function(play name script)
-  file(WRITE "${work}/${name}.script" "${script}quit\n")
-  e2e_run(run --headless --storage "${work}/${name}-storage" --screenshots "${work}/${name}"
-          --script "${work}/${name}.script")
-  if(NOT run_CODE EQUAL 0)
-    e2e_fail("run ${name} failed (${run_CODE}):\n${run_ERR}")
-  endif()
+  e2e_play_script("${work}" ${name} "${work}/${name}-storage" "${script}")
 endfunction()
 
 # The mean of the list's numbers (integers).

@@ -32,6 +32,18 @@ function(e2e_run prefix)
   set(${prefix}_ERR "${_err}" PARENT_SCOPE)
 endfunction()
 
+# Runs a headless script (its text; a quit is added) with the storage folder given and its
+# screenshots in <work>/<name>; fails the test when the run fails. Further arguments go to the
+# game (--size WxH).
+function(e2e_play_script work name storage script)
+  file(WRITE "${work}/${name}.script" "${script}quit\n")
+  e2e_run(run --headless --storage "${storage}" --screenshots "${work}/${name}"
+          --script "${work}/${name}.script" ${ARGN})
+  if(NOT run_CODE EQUAL 0)
+    e2e_fail("run ${name} failed (${run_CODE}):\n${run_ERR}")
+  endif()
+endfunction()
+
 # As e2e_run, but the run must end within the given number of seconds; a run that does not
 # reports "Process terminated due to timeout" as its code.
 function(e2e_run_within prefix seconds)

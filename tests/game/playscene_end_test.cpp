@@ -26,24 +26,10 @@ namespace {
 using Bound = fund::BindMember0<CPlayScene>;
 using Victory = CVictoryDialog<Bound>;
 using Defeat = CDefeatDialog<Bound>;
-
-constexpr engine::Vec2 kOnlyButton{640, 400 - 200 + 80};
-constexpr engine::Vec2 kFirstOfTwo{640.0f - 143.33f, 400 - 200 + 80};
-constexpr engine::Vec2 kSecondOfTwo{640.0f + 143.33f, 400 - 200 + 80};
-
-engine::Vec2 ToolAt(int k) {
-    return {650.0f + 160.0f * static_cast<float>(k), 750.0f};
-}
-
-template <typename T>
-T* FindChild(const engine::Node* parent) {
-    for (const auto& child : parent->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child.Get())) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using play_test::FindChild;
+using play_test::kFirstOfTwo;
+using play_test::kSecondOfTwo;
+using play_test::ToolAt;
 
 class PlayEndTest : public play_test::PlayFixture {
 protected:

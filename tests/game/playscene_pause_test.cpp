@@ -24,14 +24,7 @@ constexpr engine::Vec2 kLeave{640.0f + 143.33f, 400 - 200 + 80};
 
 class PlayPauseTest : public play_test::PlayFixture {
 protected:
-    static Pause* Box(const CPlayScene* scene) {
-        for (const auto& child : scene->GetChildren()) {
-            if (auto* box = dynamic_cast<Pause*>(child.Get())) {
-                return box;
-            }
-        }
-        return nullptr;
-    }
+    static Pause* Box(const CPlayScene* scene) { return play_test::FindChild<Pause>(scene); }
     static bool PicturesShown(const CPlayScene* scene) {
         return scene->GetFrame(0)->IsVisible() && scene->GetFrame(1)->IsVisible();
     }

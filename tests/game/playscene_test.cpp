@@ -26,25 +26,12 @@ namespace {
 using Bound = fund::BindMember0<CPlayScene>;
 using Victory = CVictoryDialog<Bound>;
 using Defeat = CDefeatDialog<Bound>;
+using play_test::FindChild;
+using play_test::kFirstOfTwo;
+using play_test::kSecondOfTwo;
+using play_test::ToolAt;
 
 constexpr engine::Vec2 kClose{1230, 750};
-// The buttons of a dialog with two ("OK" and "Next" or "Retry") on the 740 x 400 box.
-constexpr engine::Vec2 kFirstOfTwo{640.0f - 143.33f, 400 - 200 + 80};
-constexpr engine::Vec2 kSecondOfTwo{640.0f + 143.33f, 400 - 200 + 80};
-
-engine::Vec2 ToolAt(int k) {
-    return {650.0f + 160.0f * static_cast<float>(k), 750.0f};
-}
-
-template <typename T>
-T* FindChild(const engine::Node* parent) {
-    for (const auto& child : parent->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child.Get())) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 long Started(const char* effect) {
     const auto& started = engine::AudioEngine::Instance().GetStartedEffects();

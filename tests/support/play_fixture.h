@@ -37,6 +37,28 @@ struct Region {
 inline constexpr engine::Color4B kPatchColour{255, 0, 255, 255};
 inline constexpr int kTestLevels = 6;
 
+// The buttons of the end-of-game dialogs on the 740 x 400 box: one alone ("OK"), or two
+// ("OK" and "Next" or "Retry").
+inline constexpr engine::Vec2 kOnlyButton{640, 400 - 200 + 80};
+inline constexpr engine::Vec2 kFirstOfTwo{640.0f - 143.33f, 400 - 200 + 80};
+inline constexpr engine::Vec2 kSecondOfTwo{640.0f + 143.33f, 400 - 200 + 80};
+
+// Tool k's button in the top bar.
+inline engine::Vec2 ToolAt(int k) {
+    return {650.0f + 160.0f * static_cast<float>(k), 750.0f};
+}
+
+// The first child of that type, or null.
+template <typename T>
+T* FindChild(const engine::Node* parent) {
+    for (const auto& child : parent->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child.Get())) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 inline std::vector<Region> LevelRegions(int level) {
     std::vector<Region> regions;
     for (int i = 0; i < DifPoses::kCount; ++i) {
