@@ -145,6 +145,11 @@ endif()
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   set(ENV{SDL_VIDEODRIVER} x11)  # the virtual display's, not the tests' dummy one
+  # Under the address sanitizer: the display's D-Bus and OpenGL libraries leave blocks of
+  # their own at exit; the game's leaks are looked for in the headless runs.
+  if(DEFINED ENV{ASAN_OPTIONS})
+    set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+  endif()
   set(window_storage "${work}/window-storage")
   file(WRITE "${work}/window.script" "${to_menu}key s\nwait 1s\ntap 590 410\nwait 1s\ntap 590 410\nwait 1s\ntap 590 410\nwait 1s\nquit\n")
   execute_process(COMMAND "${XVFB_RUN}" -a -s "-screen 0 1920x1080x24" "${DUOSCOPE}"

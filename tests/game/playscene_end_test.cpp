@@ -33,6 +33,12 @@ using play_test::ToolAt;
 
 class PlayEndTest : public play_test::PlayFixture {
 protected:
+    // Every effect asked for is counted as started: on a device, effects played in a quick
+    // burst could run out of mixing channels.
+    void SetUp() override {
+        PlayFixture::SetUp();
+        EngineState().UseSilentAudio();
+    }
     void TearDown() override {
         CGSettings::Instance().SetRelaxed(false);
         PlayFixture::TearDown();
