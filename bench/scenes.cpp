@@ -430,7 +430,7 @@ void BM_PlaySceneSteadyFrame(benchmark::State& state) {
     Tap({102, 156});
     if (state.range(0) != 0) {
         engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();
-        dispatcher.HandleMouseScroll({350, 404}, 4.0f);
+        dispatcher.HandleMouseScroll(4.0f, {350, 404});
         dispatcher.HandleTouchBegan(0, {350, 404});
         dispatcher.HandleTouchMoved(0, {320, 374});
         dispatcher.HandleTouchMoved(0, {290, 344});

@@ -307,7 +307,7 @@ void CPlayScene::ListenToThePlayer() {
     mouseListener_->onMouseScroll = [this](engine::EventMouse* event) {
         engine::Vec2 inFrame;
         if (FrameAt(event->GetLocation(), inFrame) >= 0) {
-            ZoomAt(event->GetLocation(), std::pow(CZoomView::kStep, event->GetScrollY()));
+            ZoomAt(event->GetLocation(), std::pow(CZoomView::kStep, event->GetScroll()));
         }
     };
     engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();

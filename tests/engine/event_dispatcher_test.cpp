@@ -327,18 +327,18 @@ TEST_F(EventDispatcherTest, TheWheelReachesTheMouseListenersThatHearIt) {
     std::vector<std::string> heard;
     auto* wheelOnly = engine::EventListenerMouse::Create();
     wheelOnly->onMouseScroll = [&](engine::EventMouse* e) {
-        heard.push_back("below " + std::to_string(static_cast<int>(e->GetScrollY() * 2)) + " " +
+        heard.push_back("below " + std::to_string(static_cast<int>(e->GetScroll() * 2)) + " " +
                         std::to_string(static_cast<int>(e->GetLocation().x)));
     };
     auto* both = engine::EventListenerMouse::Create();
     both->onMouseMove = [&](engine::EventMouse*) { heard.push_back("above move"); };
     both->onMouseScroll = [&](engine::EventMouse* e) {
-        EXPECT_EQ(e->GetKind(), engine::EventMouse::Kind::Scroll);
+        EXPECT_TRUE(e->IsScroll());
         heard.push_back("above wheel");
     };
     dispatcher_->AddEventListenerWithSceneGraphPriority(wheelOnly, below);
     dispatcher_->AddEventListenerWithSceneGraphPriority(both, above);
-    dispatcher_->HandleMouseScroll({30, 40}, -1.5f);
+    dispatcher_->HandleMouseScroll(-1.5f, {30, 40});
     dispatcher_->HandleMouseMoved({30, 40});
     EXPECT_EQ(heard, (std::vector<std::string>{"above wheel", "below -3 30", "above move"}));
 }

@@ -51,7 +51,7 @@ protected:
     static size_t EffectsMark() { return engine::AudioEngine::Instance().GetStartedEffects().size(); }
     static std::string Time(const CPlayScene* scene) { return scene->GetTimeLabel()->GetString(); }
     static void Wheel(const CPlayScene*) {
-        engine::Director::Instance().GetEventDispatcher().HandleMouseScroll(OnLeft({250, 250}), 4);
+        engine::Director::Instance().GetEventDispatcher().HandleMouseScroll(4, OnLeft({250, 250}));
     }
     static bool Heard(const std::vector<std::string>& effects, const char* effect) {
         return std::find(effects.begin(), effects.end(), effect) != effects.end();
