@@ -89,6 +89,7 @@ std::string ShellUsage() {
            "      Backspace       closes a dialog\n"
            "      F11, Alt+Enter  fullscreen on and off\n"
            "      F9              simulates a lost graphics context\n"
+           "      F1              How to play (on the main menu and in the settings)\n"
            "      S               the settings (on the main menu)\n"
            "  In a game:\n"
            "      1 2 3 4         the tools, in the order shown: magnifier, extra time,\n"

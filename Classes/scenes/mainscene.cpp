@@ -64,6 +64,10 @@ bool CMainScene::onKeyDown(engine::KeyCode code) {
         ShowScene(SceneCode::HowToPlay, 0);
         return true;
     }
+    if (code == engine::KeyCode::S) {
+        OnSettings(nullptr);
+        return true;
+    }
     return CBaseScene::onKeyDown(code);
 }
 
@@ -99,14 +103,6 @@ void CMainScene::OnLeaderboard(engine::Ref* /*sender*/) {
 void CMainScene::OnSettings(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
     ShowScene(SceneCode::Settings, 0);
-}
-
-bool CMainScene::onKeyDown(engine::KeyCode code) {
-    if (code == engine::KeyCode::S) {
-        OnSettings(nullptr);
-        return true;
-    }
-    return CBaseScene::onKeyDown(code);
 }
 
 std::string CMainScene::HelpUrl() {

@@ -23,7 +23,8 @@ public:
 
     // Reached through the back key only: the scene has no close button.
     void OnClose() override;
-    // F1, the desktop's help key, opens the game's own "How to play" page.
+    // F1, the desktop's help key, opens the game's own "How to play" page; S the settings;
+    // the back key as in every scene.
     bool onKeyDown(engine::KeyCode code) override;
     virtual void OnHelp(engine::Ref* sender);
     virtual void OnPlay(engine::Ref* sender);
@@ -31,8 +32,6 @@ public:
     virtual void OnSound(engine::Ref* sender);
     virtual void OnLeaderboard(engine::Ref* sender);
     void OnSettings(engine::Ref* sender);
-    // S opens the settings; the back key as in every scene.
-    bool onKeyDown(engine::KeyCode code) override;
 
     // Either is null when its frames are missing.
     CSwitchMenuItem* GetMusicSwitch() const { return musicSwitch_; }

@@ -27,7 +27,8 @@ constexpr float kEffectsY = 500.0f;
 constexpr float kFullscreenY = 410.0f;
 constexpr float kRelaxedY = 320.0f;
 constexpr float kHintY = 278.0f;
-constexpr engine::Vec2 kResetAt{640.0f, 180.0f};
+constexpr engine::Vec2 kHowToPlayAt{430.0f, 180.0f};
+constexpr engine::Vec2 kResetAt{850.0f, 180.0f};
 constexpr engine::Vec2 kNoteAt{640.0f, 118.0f};
 constexpr float kRowFontSize = 32.0f;
 constexpr float kHintFontSize = 20.0f;
@@ -87,6 +88,9 @@ CSettingsScene::CSettingsScene(CSceneCallBack* callback)
             item->Switch(StateFor(on), false);
         }
     }
+    howToPlay_ = AddMenuItem(
+        "btn8", "How to play", [this](engine::Ref* sender) { OnHowToPlay(sender); },
+        kHowToPlayAt);
     reset_ = AddMenuItem(
         "btn8", "Reset progress", [this](engine::Ref* sender) { OnReset(sender); }, kResetAt);
 }
@@ -173,6 +177,11 @@ bool CSettingsScene::Flip(bool (CGSettings::*get)() const, void (CGSettings::*se
     return on;
 }
 
+void CSettingsScene::OnHowToPlay(engine::Ref* /*sender*/) {
+    CAudio::Instance().ButtonClick();
+    ShowScene(SceneCode::HowToPlay, 0);
+}
+
 void CSettingsScene::OnReset(engine::Ref* /*sender*/) {
     CAudio::Instance().ButtonClick();
     CQuestionDialog<Answer>::CreateInstance(
@@ -213,6 +222,10 @@ bool CSettingsScene::onKeyDown(engine::KeyCode code) {
     }
     if ((code == KeyCode::LeftArrow || code == KeyCode::RightArrow) && keyed_ != nullptr) {
         keyed_->Step(code == KeyCode::RightArrow ? kKeyStep : -kKeyStep);
+        return true;
+    }
+    if (code == KeyCode::F1) {
+        OnHowToPlay(nullptr);
         return true;
     }
     return CBaseScene::onKeyDown(code);

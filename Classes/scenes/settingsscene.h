@@ -1,7 +1,8 @@
 // CSettingsScene: the player's settings, from the main menu's settings button or its S key:
 // the music's and the effects' volume (sliders, heard as they move: the music at once, an
 // effect at the new volume when the slider is let go), fullscreen, relaxed play (no
-// countdown), and "Reset progress" behind a question. Every change is written at once
+// countdown), "How to play" (the game's own page, as F1 opens it; its close leads to the
+// main menu) and "Reset progress" behind a question. Every change is written at once
 // (CGSettings, and options.dat when a volume reaches or leaves 0). The close button and the
 // back key lead back to the main menu.
 //
@@ -27,13 +28,14 @@ public:
 
     void OnClose() override;
     // Up and down choose a slider (the music's at first, else the one touched last), left
-    // and right move it; the back key leaves.
+    // and right move it; F1 opens "How to play"; the back key leaves.
     bool onKeyDown(engine::KeyCode code) override;
 
     void OnMusicVolume(int value, bool done);
     void OnEffectsVolume(int value, bool done);
     void OnFullscreen(engine::Ref* sender);
     void OnRelaxed(engine::Ref* sender);
+    void OnHowToPlay(engine::Ref* sender);
     void OnReset(engine::Ref* sender);
     // The question's answer: 1 resets, 2 keeps everything.
     void OnResetAnswer(void* box, int code);
@@ -43,6 +45,7 @@ public:
     CSlider* GetEffectsSlider() const { return effects_; }
     CSwitchMenuItem* GetFullscreenSwitch() const { return fullscreen_; }
     CSwitchMenuItem* GetRelaxedSwitch() const { return relaxed_; }
+    CMenuItemFrame* GetHowToPlayButton() const { return howToPlay_; }
     CMenuItemFrame* GetResetButton() const { return reset_; }
     engine::Label* GetNoteLabel() const { return note_; }
 
@@ -66,5 +69,6 @@ private:
     engine::Label* note_ = nullptr;
     CSwitchMenuItem* fullscreen_ = nullptr;  // held by the scene's menu; state 0 = on
     CSwitchMenuItem* relaxed_ = nullptr;
+    CMenuItemFrame* howToPlay_ = nullptr;
     CMenuItemFrame* reset_ = nullptr;
 };

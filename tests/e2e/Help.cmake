@@ -13,7 +13,7 @@ foreach(option --version --storage --resources --size --fullscreen --headless --
 endforeach()
 
 # Every key the game answers to.
-foreach(key Escape Backspace F11 Alt+Enter F9 "S  " "1 2 3 4" "+ -" "0 shows" "P  " "Left, Right")
+foreach(key Escape Backspace F11 Alt+Enter F9 "F1  " "S  " "1 2 3 4" "+ -" "0 shows" "P  " "Left, Right")
   string(FIND "${help_OUT}" "${key}" _at)
   if(_at EQUAL -1)
     e2e_fail("--help does not list the key ${key}:\n${help_OUT}")

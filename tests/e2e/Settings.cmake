@@ -4,6 +4,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 #   volume    with the music playing, its slider to a quarter, then to nothing, and the effects
 #             slider to full and to a quarter: what SDL's disk audio driver records (what
 #             would be heard) is quieter after each, by about as much
+#   how to    the settings' "How to play" opens the game's own page, whose close leads to the
+#             main menu
 #   relaxed   relaxed play switched on: level 1 of Sunny_Garden played past the two minutes
 #             with no time-up, then won; no best time and no score, the level cleared all the
 #             same and the next one open
@@ -110,7 +112,11 @@ endif()
 
 # --- relaxed play ---
 set(relaxed_on "key s\nwait 1s\ntap 590 320\nwait 10\ntap 1245 765\nwait 1s\n")
-play(relaxed-look "${to_menu}${relaxed_on}${menu_to_level1}screenshot look\n")
+set(how_to "key s\nwait 1s\ntap 430 180\nwait 1s\ntap 1245 765\nwait 1s\n")
+play(relaxed-look "${to_menu}${how_to}${relaxed_on}${menu_to_level1}screenshot look\n")
+file(READ "${work}/relaxed-look-storage/host-commands.log" log)
+e2e_expect_in_order("${log}" "@analytics_page@ settings" "@analytics_page@ howtoplay"
+                    "@analytics_page@ main" "@analytics_page@ settings" "@analytics_page@ play")
 execute_process(COMMAND "${SPOTS}" "${RESOURCES}/" Sunny_Garden 1 "${work}/relaxed-look/look.png"
                 RESULT_VARIABLE code OUTPUT_VARIABLE plan ERROR_VARIABLE err)
 if(NOT code EQUAL 0)

@@ -200,6 +200,9 @@ TEST(CPuzzleDataTest, LevelsClearedInRelaxedPlayCountAndAreKeptInTheirOwnFile) {
     EXPECT_TRUE(data.IsCleared(2));
     EXPECT_FALSE(data.GetResult(2)->IsComplete()) << "no best time";
     EXPECT_EQ(data.GetCompleteLevel(), 2);
+    ASSERT_TRUE(data.SetClearedRelaxed(7));
+    EXPECT_EQ(data.GetClearedCount(20), 3) << "the board's n / N counts them too";
+    EXPECT_EQ(data.GetClearedCount(6), 2);
     EXPECT_FALSE(data.SetClearedRelaxed(0));
     EXPECT_FALSE(data.SetClearedRelaxed(129));
     EXPECT_FALSE(data.IsCleared(0));

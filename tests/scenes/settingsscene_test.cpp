@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ engine::Vec2 EffectsAt(int value) {
 }
 constexpr engine::Vec2 kFullscreen{590, 410};
 constexpr engine::Vec2 kRelaxed{590, 320};
-constexpr engine::Vec2 kReset{640, 180};
+constexpr engine::Vec2 kHowToPlay{430, 180};
+constexpr engine::Vec2 kReset{850, 180};
 constexpr engine::Vec2 kClose{1245, 765};
 // The question's two buttons on the 740 x 400 box.
 constexpr engine::Vec2 kYes{640.0f - 143.33f, 400 - 200 + 80};
@@ -103,6 +105,21 @@ TEST_F(SettingsSceneTest, FullscreenAndRelaxedPlaySwitchAndAreKept) {
     EXPECT_EQ(alerts_.Texts("@cmd@").back(), "fullscreen\x01\x02off");
     EXPECT_FALSE(Reread().GetFullscreen());
     Settings().SetRelaxed(false);
+}
+
+// The game's own "How to play" page, by its button or by F1 as on the main menu.
+TEST_F(SettingsSceneTest, HowToPlayOpensTheGamesOwnPage) {
+    const std::function<void()> ways[] = {
+        [] { engine_test::Tap(kHowToPlay); },
+        [] { engine_test::PressKey(engine::KeyCode::F1); },
+    };
+    for (const auto& open : ways) {
+        ends_.codes.clear();
+        CSettingsScene* scene = Show<CSettingsScene>();
+        ASSERT_NE(scene->GetHowToPlayButton(), nullptr);
+        open();
+        EXPECT_EQ(ends_.codes, std::vector<SceneCode>{SceneCode::HowToPlay});
+    }
 }
 
 // The question first: "Cancel" keeps everything, "Reset" starts the player afresh.

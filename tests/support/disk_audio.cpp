@@ -25,10 +25,14 @@ Samples RecordOnDisk(const std::string& file, size_t frames,
         audio.End();
         return {};
     }
-    play(audio);
-    const uintmax_t wanted = frames * kChannels * sizeof(int16_t);
+    // The driver writes from the moment it opens, silence until play starts something, and
+    // a busy machine may let it write seconds of it first: the frames count from play on.
     std::error_code ec;
-    while (audio.HasDevice() && std::filesystem::file_size(file, ec) < wanted) {
+    play(audio);
+    const uintmax_t before = std::filesystem::file_size(file, ec);
+    EXPECT_FALSE(ec) << "no recording at " << file;
+    const uintmax_t wanted = before + frames * kChannels * sizeof(int16_t);
+    while (audio.HasDevice() && std::filesystem::file_size(file, ec) < wanted && !ec) {
         SDL_Delay(5);
     }
     audio.End();

@@ -18,8 +18,9 @@ namespace duo_test {
 using Samples = std::vector<int16_t>;
 
 // Opens the facility on the disk driver writing to file, calls play, lets the mixer write at
-// least frames stereo frames, shuts the facility down and returns what it wrote. An empty
-// result (and a failed expectation) when the driver does not open.
+// least frames stereo frames after it (before it, silence), shuts the facility down and
+// returns what it wrote. An empty result (and a failed expectation) when the driver does not
+// open.
 Samples RecordOnDisk(const std::string& file, size_t frames,
                      const std::function<void(engine::AudioEngine&)>& play);
 
