@@ -102,8 +102,8 @@ void Director::FollowView() {
     }
     const bool first = viewport_.width <= 0 || viewport_.height <= 0;
     viewport_ = now;
-    if (!first) {
-        eventDispatcher_->DispatchCustomEvent(kEventViewResized);
+    if (!first && viewResized_) {
+        viewResized_();
     }
 }
 

@@ -8,7 +8,9 @@
 // own callbacks therefore stays valid until that callback has returned.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
@@ -22,9 +24,6 @@ namespace engine {
 
 // Dispatched (a custom event) once the renderer came back after a lost graphics context.
 inline constexpr const char* kEventRendererRecreated = "event_renderer_recreated";
-// Dispatched (a custom event) in the frame in which the view's viewport took another size
-// (the window was resized, made fullscreen or brought back), before that frame is drawn.
-inline constexpr const char* kEventViewResized = "event_view_resized";
 // Dispatched (a custom event) by the host when its window lost the keyboard focus: the
 // player turned to another window.
 inline constexpr const char* kEventFocusLost = "event_focus_lost";
@@ -77,6 +76,10 @@ public:
 
     // The view that frames are drawn to; the director retains it. Null until installed.
     void SetOpenGLView(GLView* view);
+    // Called in the frame in which the view's viewport took another size (the window was
+    // resized, made fullscreen or brought back), before that frame is drawn; empty: nothing.
+    // A function and not a listener, so that it holds no object past the director's end.
+    void SetViewResized(std::function<void()> resized) { viewResized_ = std::move(resized); }
     GLView* GetOpenGLView() const { return view_.Get(); }
 
     // The design size (the window's size in design units); zero without a view.
@@ -104,8 +107,7 @@ private:
     Director();
     void ApplyPendingScene();
     void EndRunningScene();
-    // Picks up a new window size; tells kEventViewResized's listeners when the viewport
-    // changed.
+    // Picks up a new window size; calls the view-resized function when the viewport changed.
     void FollowView();
 
     RefPtr<Scheduler> scheduler_;
@@ -113,6 +115,7 @@ private:
     RefPtr<EventDispatcher> eventDispatcher_;
     RefPtr<GLView> view_;
     Size viewport_;  // the viewport's size when last looked at; zero before the first frame
+    std::function<void()> viewResized_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     bool animating_ = true;

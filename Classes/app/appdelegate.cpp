@@ -3,7 +3,6 @@
 #include "app/audio.h"
 #include "app/enviroment.h"
 #include "engine/Director.h"
-#include "engine/EventListener.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
@@ -57,10 +56,7 @@ bool CAppDelegate::ApplicationDidFinishLaunching() {
 // follows the new shape, the scenes' corrected nodes with it, and the scenes that lay out
 // more than that hear it.
 void CAppDelegate::FollowTheScreen() {
-    if (resizeListener_) {
-        return;
-    }
-    resizeListener_ = engine::EventListenerCustom::Create(engine::kEventViewResized, [](engine::EventCustom*) {
+    engine::Director::Instance().SetViewResized([] {
         engine::Director& director = engine::Director::Instance();
         const engine::Size screen = director.GetOpenGLView()->GetViewport().size;
         if (CEnviroment::Instance().FollowScreenSize(
@@ -69,8 +65,6 @@ void CAppDelegate::FollowTheScreen() {
             director.GetEventDispatcher().DispatchCustomEvent(CEnviroment::kShapeChangedEvent);
         }
     });
-    engine::Director::Instance().GetEventDispatcher().AddEventListenerWithFixedPriority(
-        resizeListener_.Get(), 1);
 }
 
 void CAppDelegate::ApplicationDidEnterBackground() {

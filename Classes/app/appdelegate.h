@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "engine/Application.h"
-#include "engine/EventListener.h"
 
 class CAppDelegate : public engine::Application {
 public:
@@ -35,5 +34,4 @@ private:
 
     ShowFirstScene showFirstScene_;
     BackgroundChanged backgroundChanged_;
-    engine::RefPtr<engine::EventListenerCustom> resizeListener_;
 };
