@@ -7,9 +7,9 @@
 //     thirty seconds (its page and featured application change three times, counted beside
 //     the figures, so the first change and the later ones are in), the splash while its logo
 //     fades in, the main menu, the package board, the level selection, the catalogue, and the
-//     play scene with its countdown running and found marks shown, at 1x and zoomed in. Global operator new (and
-//     SDL's allocator) are counted in this program; the counters say how many allocations a
-//     frame made on average and at most;
+//     play scene with its countdown running and found marks shown, at 1x and zoomed in. Global
+//     operator new (and SDL's allocator) are counted in this program; the counters say how many
+//     allocations a frame made on average and at most;
 //   - beside them, the resident memory of this process with the scene shown and the bytes of
 //     the textures alive then (the real game's memory, scene by scene against the bare
 //     window's, is `bench_scenes --memory`: support/scene_memory.h).

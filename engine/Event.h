@@ -66,9 +66,9 @@ private:
 };
 
 // The mouse pointer moved with no button down (a pressed button makes it a touch), or left
-// the window, or the wheel turned with the pointer at a place. Pointers only: a finger makes touches alone. Every mouse listener hears it, top
-// first; the first one that takes the pointer (a button under it, a modal dialog) claims it,
-// and those below see it claimed.
+// the window, or the wheel turned with the pointer at a place. Pointers only: a finger makes
+// touches alone. Every mouse listener hears it, top first; the first one that takes the pointer (a
+// button under it, a modal dialog) claims it, and those below see it claimed.
 class EventMouse : public Event {
 public:
     // inside false: the pointer left the window; the location means nothing then.

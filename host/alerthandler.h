@@ -15,7 +15,8 @@
 //
 // The game expects the alert call to return at once, so message boxes are queued and shown
 // by the frame loop between frames (ShowPending). The leaderboard is the game's own box over
-// the running scene, so it looks like the game and never blocks the frame loop. Owned by the desktop shell.
+// the running scene, so it looks like the game and never blocks the frame loop. Owned by the
+// desktop shell.
 #pragma once
 
 #include <functional>

@@ -19,14 +19,14 @@ struct NamedKey {
 };
 // Letters and digits by themselves ("a", "7"); these by name.
 constexpr NamedKey kKeys[] = {
-    {"back", engine::KeyCode::Back},           {"backspace", engine::KeyCode::Backspace},
-    {"plus", engine::KeyCode::Plus},           {"minus", engine::KeyCode::Minus},
-    {"equals", engine::KeyCode::Equals},       {"space", engine::KeyCode::Space},
-    {"return", engine::KeyCode::Return},       {"left", engine::KeyCode::LeftArrow},
-    {"right", engine::KeyCode::RightArrow},    {"up", engine::KeyCode::UpArrow},
-    {"down", engine::KeyCode::DownArrow},      {"pageup", engine::KeyCode::PageUp},
-    {"pagedown", engine::KeyCode::PageDown},   {"home", engine::KeyCode::Home},
-    {"end", engine::KeyCode::End},             {"f1", engine::KeyCode::F1},
+    {"back", engine::KeyCode::Back},         {"backspace", engine::KeyCode::Backspace},
+    {"plus", engine::KeyCode::Plus},         {"minus", engine::KeyCode::Minus},
+    {"equals", engine::KeyCode::Equals},     {"space", engine::KeyCode::Space},
+    {"return", engine::KeyCode::Return},     {"left", engine::KeyCode::LeftArrow},
+    {"right", engine::KeyCode::RightArrow},  {"up", engine::KeyCode::UpArrow},
+    {"down", engine::KeyCode::DownArrow},    {"pageup", engine::KeyCode::PageUp},
+    {"pagedown", engine::KeyCode::PageDown}, {"home", engine::KeyCode::Home},
+    {"end", engine::KeyCode::End},           {"f1", engine::KeyCode::F1},
 };
 
 // The key a script names, or None.

@@ -1,7 +1,7 @@
 // CPauseDialog: the box over a paused game: "PAUSED", "Resume" (button 1) under it, and in
-// the row along the bottom "Restart" (button 2) and "Leave" (button 3). The back key leaves, as it does
-// from the game itself. The play scene hides its pictures while the box is shown, so a pause
-// cannot be used to study them, and acts on the button the box reports.
+// the row along the bottom "Restart" (button 2) and "Leave" (button 3). The back key leaves,
+// as it does from the game itself. The play scene hides its pictures while the box is shown,
+// so a pause cannot be used to study them, and acts on the button the box reports.
 //
 // FUNC is the owner's callback type, as for CMessageBox. Owned by the scene it is shown over.
 #pragma once

@@ -110,7 +110,8 @@ void FormatTaken(int seconds, char (&text)[16]) {
 }  // namespace
 
 CPlayScene::CPlayScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, {.hasClose = true, .touchEnabled = true, .aspectFix = true}),
+    : CBaseScene(callback, kBackground,
+                 {.hasClose = true, .touchEnabled = true, .aspectFix = true}),
       level_(CGData::Instance().GetLevel()),
       package_(CGData::Instance().GetPackage()),
       relaxed_(CGSettings::Instance().GetRelaxed()) {
@@ -167,9 +168,8 @@ void CPlayScene::AddFrames() {
     const engine::Rect areas[2] = {kLeftRect, kRightRect};
     for (size_t k = 0; k < frames_.size(); ++k) {
         AddSprite("picframe.png", Centre(areas[k]));
-        engine::ClippingNode* frame =
-            engine::ClippingNode::Create({static_cast<float>(kPictureSize),
-                                          static_cast<float>(kPictureSize)});
+        engine::ClippingNode* frame = engine::ClippingNode::Create(
+            {static_cast<float>(kPictureSize), static_cast<float>(kPictureSize)});
         frame->SetAnchorPoint({0.5f, 0.5f});
         frames_[k] = frame;
         AddChild(frame, kFramesZ);
@@ -241,8 +241,8 @@ void CPlayScene::AddHud() {
 
 void CPlayScene::AddStars() {
     for (int k = 0; k < kDrawn; ++k) {
-        engine::Node* holder = CorrectedHolder(
-            *this, engine::Vec2(kStarX + kStarStep * static_cast<float>(k), kHudY));
+        engine::Node* holder =
+            CorrectedHolder(*this, engine::Vec2(kStarX + kStarStep * static_cast<float>(k), kHudY));
         stars_[static_cast<size_t>(k)] = AddSprite("star1", {}, holder);
     }
 }
@@ -312,8 +312,8 @@ void CPlayScene::ListenToThePlayer() {
     };
     engine::EventDispatcher& dispatcher = engine::Director::Instance().GetEventDispatcher();
     dispatcher.AddEventListenerWithSceneGraphPriority(mouseListener_.Get(), this);
-    focusListener_ = engine::EventListenerCustom::Create(
-        engine::kEventFocusLost, [this](engine::EventCustom*) { Pause(); });
+    focusListener_ = engine::EventListenerCustom::Create(engine::kEventFocusLost,
+                                                         [this](engine::EventCustom*) { Pause(); });
     dispatcher.AddEventListenerWithSceneGraphPriority(focusListener_.Get(), this);
     CGData::Instance().Join(this);
 }
@@ -787,8 +787,7 @@ void CPlayScene::Defeat() {
     StopClock();
     ShowMissed();
     CAudio::Instance().TimeUp();
-    CDefeatDialog<Bound>::CreateInstance(this, Bound(*this, &CPlayScene::OnDefeatDialogEnd),
-                                         true);
+    CDefeatDialog<Bound>::CreateInstance(this, Bound(*this, &CPlayScene::OnDefeatDialogEnd), true);
 }
 
 void CPlayScene::OnWinDialogEnd(void* /*box*/, int code) {
@@ -873,7 +872,8 @@ bool CPlayScene::onKeyDown(engine::KeyCode code) {
     if (!running_ || paused_) {
         return CBaseScene::onKeyDown(code);
     }
-    if (key >= static_cast<int>(KeyCode::Digit1) && key < static_cast<int>(KeyCode::Digit1) + kToolCount) {
+    if (key >= static_cast<int>(KeyCode::Digit1) &&
+        key < static_cast<int>(KeyCode::Digit1) + kToolCount) {
         UseTool(key - static_cast<int>(KeyCode::Digit1));
         return true;
     }

@@ -236,9 +236,9 @@ private:
     int timeLeft_ = kStartSeconds;
     int elapsed_ = 0;
     TouchRecord touch_;
-    int touchId_ = -1;        // the touch touch_ follows
-    bool panning_ = false;    // that touch moved the zoomed pictures: no tap
-    int secondId_ = -1;       // a second finger, down with the first
+    int touchId_ = -1;         // the touch touch_ follows
+    bool panning_ = false;     // that touch moved the zoomed pictures: no tap
+    int secondId_ = -1;        // a second finger, down with the first
     engine::Vec2 fingers_[2];  // the two fingers' latest places
     CZoomView zoom_;
     bool pointerKnown_ = false;  // the mouse pointer is over a picture, at pointer_

@@ -13,8 +13,7 @@ bool ResetProgress(CPackageData& installed) {
     save.statistics.reviewPrompts = 0;
     bool ok = save.Save();
     CGPuzzlesDataMgr::Instance().Forget();
-    for (PackageInfo* package = installed.First(); package != nullptr;
-         package = installed.Next()) {
+    for (PackageInfo* package = installed.First(); package != nullptr; package = installed.Next()) {
         // A record with nothing completed, written over the old one.
         const CPuzzleData blank(package->GetRecordFile());
         std::error_code ec;

@@ -37,8 +37,8 @@ public:
         this->SetMenuItemText(0, okText);
         this->SetMenuItemText(1, cancelText);
         const engine::Size size = this->GetRect().size;
-        textLabel_ = AddLabel(text, engine::Vec2(size.width / 2.0f, size.height * 2.0f / 3.0f),
-                              kTextSize);
+        textLabel_ =
+            AddLabel(text, engine::Vec2(size.width / 2.0f, size.height * 2.0f / 3.0f), kTextSize);
     }
 
     // A black label of centred text in "font.ttf" at 1.5 times size, at point from the

@@ -57,7 +57,7 @@ engine::Label* MakeText(const std::string& text, float size, engine::Vec2 anchor
 }  // namespace
 
 CSettingsScene::CSettingsScene(CSceneCallBack* callback)
-    : CBaseScene(callback, kBackground, true, false, true) {
+    : CBaseScene(callback, kBackground, {.hasClose = true, .aspectFix = true}) {
     CFrameMgr::Instance();  // the controls come from the main sheet
     const CGSettings& settings = CGSettings::Instance();
     AddRowLabel("Music", kMusicY);
@@ -70,12 +70,11 @@ CSettingsScene::CSettingsScene(CSceneCallBack* callback)
         [this](int v, bool done) { OnEffectsVolume(v, done); }, effectsValue_);
     keyed_ = music_;
     AddRowLabel("Fullscreen", kFullscreenY);
-    fullscreen_ = AddSwitchMenuItem(
-        "toggle", [this](engine::Ref* sender) { OnFullscreen(sender); },
-        {kToggleX, kFullscreenY});
+    fullscreen_ = AddSwitchMenuItem("toggle", [this](engine::Ref* sender) { OnFullscreen(sender); },
+                                    {kToggleX, kFullscreenY});
     AddRowLabel("Relaxed play", kRelaxedY);
-    relaxed_ = AddSwitchMenuItem(
-        "toggle", [this](engine::Ref* sender) { OnRelaxed(sender); }, {kToggleX, kRelaxedY});
+    relaxed_ = AddSwitchMenuItem("toggle", [this](engine::Ref* sender) { OnRelaxed(sender); },
+                                 {kToggleX, kRelaxedY});
     if (engine::Label* hint = MakeText("No countdown and no time penalty; a win sets no best time.",
                                        kHintFontSize, {0.0f, 0.5f})) {
         AddChild(hint);
@@ -89,8 +88,7 @@ CSettingsScene::CSettingsScene(CSceneCallBack* callback)
         }
     }
     howToPlay_ = AddMenuItem(
-        "btn8", "How to play", [this](engine::Ref* sender) { OnHowToPlay(sender); },
-        kHowToPlayAt);
+        "btn8", "How to play", [this](engine::Ref* sender) { OnHowToPlay(sender); }, kHowToPlayAt);
     reset_ = AddMenuItem(
         "btn8", "Reset progress", [this](engine::Ref* sender) { OnReset(sender); }, kResetAt);
 }

@@ -23,8 +23,8 @@ using duo_test::Samples;
 constexpr double kFullScale = 32768.0;
 
 struct Level {
-    double peak = 0;  // of full scale
-    double rms = 0;   // over the sounding part, of full scale
+    double peak = 0;      // of full scale
+    double rms = 0;       // over the sounding part, of full scale
     size_t sounding = 0;  // frames from the first to the last above a thousandth of full scale
 };
 

@@ -170,9 +170,9 @@ TEST_F(RenderTest, AClippingNodeKeepsItsSubtreeInsideItsRectangle) {
         Color4B colour;
     };
     const Probe probes[] = {
-        {{101, 101}, kRed},   {{499, 199}, kGreen}, {{399, 151}, kRed},  {{401, 151}, kGreen},
-        {{99, 150}, kBlack},  {{501, 150}, kBlack}, {{300, 99}, kBlack}, {{300, 201}, kBlack},
-        {{625, 125}, kBlue},
+        {{101, 101}, kRed},   {{499, 199}, kGreen}, {{399, 151}, kRed},
+        {{401, 151}, kGreen}, {{99, 150}, kBlack},  {{501, 150}, kBlack},
+        {{300, 99}, kBlack},  {{300, 201}, kBlack}, {{625, 125}, kBlue},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(PixelAt(p.at), p.colour) << p.at.x << "," << p.at.y;

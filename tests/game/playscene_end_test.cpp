@@ -48,7 +48,9 @@ protected:
         const auto& started = engine::AudioEngine::Instance().GetStartedEffects();
         return {started.begin() + static_cast<long>(mark), started.end()};
     }
-    static size_t EffectsMark() { return engine::AudioEngine::Instance().GetStartedEffects().size(); }
+    static size_t EffectsMark() {
+        return engine::AudioEngine::Instance().GetStartedEffects().size();
+    }
     static std::string Time(const CPlayScene* scene) { return scene->GetTimeLabel()->GetString(); }
     static void Wheel(const CPlayScene*) {
         engine::Director::Instance().GetEventDispatcher().HandleMouseScroll(4, OnLeft({250, 250}));
@@ -78,7 +80,7 @@ TEST_F(PlayEndTest, TheVictoryOffersNextWhenTheNextLevelOpens) {
     const Case cases[] = {
         {1, {}, true},
         {3, {1, 2}, true},
-        {3, {1}, false},                 // level 2 is still open: level 4 stays locked
+        {3, {1}, false},  // level 2 is still open: level 4 stays locked
         {play_test::kTestLevels, {1, 2, 3, 4, 5}, false},  // the package's last level
     };
     for (const Case& c : cases) {
@@ -149,11 +151,13 @@ TEST_F(PlayEndTest, EveryEventHasItsSound) {
     };
     const Case cases[] = {
         {"a find", [](CPlayScene* s) { TapDifference(s, 0); }, {CAudio::kFind}},
-        {"the magnifier", [](CPlayScene*) { engine_test::Tap(ToolAt(0)); },
+        {"the magnifier",
+         [](CPlayScene*) { engine_test::Tap(ToolAt(0)); },
          {CAudio::kToolSounds[0], CAudio::kFind}},
         {"extra time", [](CPlayScene*) { engine_test::Tap(ToolAt(1)); }, {CAudio::kToolSounds[1]}},
         {"freeze time", [](CPlayScene*) { engine_test::Tap(ToolAt(2)); }, {CAudio::kToolSounds[2]}},
-        {"pass level", [](CPlayScene*) { engine_test::Tap(ToolAt(3)); },
+        {"pass level",
+         [](CPlayScene*) { engine_test::Tap(ToolAt(3)); },
          {CAudio::kToolSounds[3], CAudio::kVictory}},
         {"time running out",
          [](CPlayScene* s) {

@@ -37,8 +37,14 @@ TEST_F(PlayPauseTest, EveryWayInStopsTheCountdownAndHidesThePictures) {
         Way pause;
     };
     const Case cases[] = {
-        {"a tap on the clock", [] { engine_test::Tap({440, 750}); }},
-        {"a tap on the time", [] { engine_test::Tap({530, 740}); }},
+        {"a tap on the clock",
+         [] {
+             engine_test::Tap({440, 750});
+         }},
+        {"a tap on the time",
+         [] {
+             engine_test::Tap({530, 740});
+         }},
         {"the P key", [] { engine_test::PressKey(engine::KeyCode::P); }},
         {"the window losing the focus",
          [] {

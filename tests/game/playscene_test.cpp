@@ -77,10 +77,11 @@ TEST_F(PlaySceneTest, LaysOutThePicturesTheCountdownTheStarsAndTheToolsFromTheSa
     // Each picture fills its frame, which stands where the picture always stood; the stars
     // and the clock stand on holders that carry the shape correction.
     for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(scene->GetFrame(k)->GetPosition(), k == 0 ? engine::Vec2(350, 404)
-                                                            : engine::Vec2(937, 404));
+        EXPECT_EQ(scene->GetFrame(k)->GetPosition(),
+                  k == 0 ? engine::Vec2(350, 404) : engine::Vec2(937, 404));
         EXPECT_EQ(scene->GetFrame(k)->GetContentSize(), engine::Size(500, 500));
-        EXPECT_EQ(scene->GetPictureRect(k), k == 0 ? CPlayScene::kLeftRect : CPlayScene::kRightRect);
+        EXPECT_EQ(scene->GetPictureRect(k),
+                  k == 0 ? CPlayScene::kLeftRect : CPlayScene::kRightRect);
     }
     EXPECT_EQ(scene->GetLeftPicture()->GetParent(), scene->GetFrame(0));
     EXPECT_EQ(scene->GetRightPicture()->GetParent(), scene->GetFrame(1));

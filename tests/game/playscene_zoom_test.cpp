@@ -26,7 +26,9 @@ protected:
         return {rect.GetMinX() + frame.x * rect.size.width / 500.0f,
                 rect.GetMinY() + frame.y * rect.size.height / 500.0f};
     }
-    static void Wheel(engine::Vec2 at, float notches) { Dispatcher().HandleMouseScroll(notches, at); }
+    static void Wheel(engine::Vec2 at, float notches) {
+        Dispatcher().HandleMouseScroll(notches, at);
+    }
 };
 
 // Each way of zooming keeps the picture point under the pointer where it is, and a tap while

@@ -18,9 +18,9 @@ struct MappingCase {
     engine::Vec2 zoomAt;
     float factor;
     engine::Vec2 pan;
-    float zoom;                // the zoom reached
-    engine::Vec2 tap;          // a frame point
-    engine::Vec2 onPicture;    // the picture point under it
+    float zoom;              // the zoom reached
+    engine::Vec2 tap;        // a frame point
+    engine::Vec2 onPicture;  // the picture point under it
 };
 
 void PrintTo(const MappingCase& c, std::ostream* out) {
@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"whole", {250, 250}, 1.0f, {0, 0}, 1.0f, {123.4f, 0}, {123.4f, 0}},
         // 2x about the middle: the middle stays, the rest spreads out from it.
         MappingCase{"2x middle", {250, 250}, 2.0f, {0, 0}, 2.0f, {0, 0}, {125, 125}},
-        MappingCase{"2x middle far corner", {250, 250}, 2.0f, {0, 0}, 2.0f, {500, 500},
-                    {375, 375}},
+        MappingCase{"2x middle far corner", {250, 250}, 2.0f, {0, 0}, 2.0f, {500, 500}, {375, 375}},
         // The point under the pointer stays under it.
         MappingCase{"2x about a point", {100, 400}, 2.0f, {0, 0}, 2.0f, {100, 400}, {100, 400}},
         // 4x at a corner: that corner stays put, as the edges allow nothing else.

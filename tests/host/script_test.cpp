@@ -115,9 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"memory", "expected 'memory NAME'"}, BadLine{"memory a/b", "is not a plain name"},
         BadLine{"idle", "expected 'idle SECONDSs'"}, BadLine{"idle 10", "is not a time"},
         BadLine{"idle 0s", "is not a time"}, BadLine{"idle s", "is not a time"},
-        BadLine{"background now", "expected 'background'"},
-        BadLine{"key A", "unknown key 'A'"}, BadLine{"key 10", "unknown key '10'"},
-        BadLine{"wheel 1 2", "expected 'wheel X Y NOTCHES'"},
+        BadLine{"background now", "expected 'background'"}, BadLine{"key A", "unknown key 'A'"},
+        BadLine{"key 10", "unknown key '10'"}, BadLine{"wheel 1 2", "expected 'wheel X Y NOTCHES'"},
         BadLine{"wheel 1 2 0", "is not a number of notches"},
         BadLine{"wheel 1 2 101", "is not a number of notches"},
         BadLine{"pinch 1 2 0 40 5", "are not two distances above 0"},
@@ -155,9 +154,10 @@ TEST(ScriptTest, MessagesShowTheBadWordsEscapedAndShort) {
 TEST(ScriptTest, ReadsTheWheelPinchSizeFocusAndRealTimeStepsAndEveryKeyName) {
     host::Script script;
     std::string error;
-    ASSERT_TRUE(host::ParseScript("wheel 350 404 -2.5\npinch 350 404 40 160 12\nsize 2560x1080\n"
-                                  "focus-lost\nwait-real 1.5\n",
-                                  script, error))
+    ASSERT_TRUE(
+        host::ParseScript("wheel 350 404 -2.5\npinch 350 404 40 160 12\nsize 2560x1080\n"
+                          "focus-lost\nwait-real 1.5\n",
+                          script, error))
         << error;
     const auto& s = script.steps;
     ASSERT_EQ(s.size(), 5u);
@@ -176,12 +176,18 @@ TEST(ScriptTest, ReadsTheWheelPinchSizeFocusAndRealTimeStepsAndEveryKeyName) {
 
     using engine::KeyCode;
     const std::pair<const char*, KeyCode> keys[] = {
-        {"a", KeyCode::A},           {"p", KeyCode::P},
-        {"z", KeyCode::Z},           {"0", KeyCode::Digit0},
-        {"4", KeyCode::Digit4},      {"plus", KeyCode::Plus},
-        {"minus", KeyCode::Minus},   {"equals", KeyCode::Equals},
-        {"space", KeyCode::Space},   {"return", KeyCode::Return},
-        {"pagedown", KeyCode::PageDown}, {"up", KeyCode::UpArrow},
+        {"a", KeyCode::A},
+        {"p", KeyCode::P},
+        {"z", KeyCode::Z},
+        {"0", KeyCode::Digit0},
+        {"4", KeyCode::Digit4},
+        {"plus", KeyCode::Plus},
+        {"minus", KeyCode::Minus},
+        {"equals", KeyCode::Equals},
+        {"space", KeyCode::Space},
+        {"return", KeyCode::Return},
+        {"pagedown", KeyCode::PageDown},
+        {"up", KeyCode::UpArrow},
     };
     for (const auto& [name, code] : keys) {
         ASSERT_TRUE(host::ParseScript(std::string("key ") + name + "\n", script, error)) << name;

@@ -51,9 +51,7 @@ public:
     void TouchEnded(int id, engine::Vec2 p) override { Note("ended", id, p); }
     void TouchCancelled(int id, engine::Vec2 p) override { Note("cancelled", id, p); }
     void PointerMoved(engine::Vec2 p) override { Note("pointer", 0, p); }
-    void Wheel(float lines, engine::Vec2 p) override {
-        Note("wheel", static_cast<int>(lines), p);
-    }
+    void Wheel(float lines, engine::Vec2 p) override { Note("wheel", static_cast<int>(lines), p); }
     void Key(engine::KeyCode code, bool pressed) override {
         seen.push_back("key " + std::to_string(static_cast<int>(code)) +
                        (pressed ? " down" : " up"));
@@ -110,8 +108,8 @@ TEST(ScriptRunnerTest, TheWheelAPinchAResizeAndTheFocusBecomeInputAndFrames) {
                                       "wait-real 2\n"),
                                 target, 1.0 / 30.0, error));
     EXPECT_EQ(target.seen,
-              (Seen{"wheel -3 10,20", "frame",                                    // wheel
-                    "began 1 90,50", "began 2 110,50", "frame", "moved 1 80,50",  // pinch
+              (Seen{"wheel -3 10,20", "frame",                                     // wheel
+                    "began 1 90,50", "began 2 110,50", "frame", "moved 1 80,50",   // pinch
                     "moved 2 120,50", "frame", "moved 1 70,50", "moved 2 130,50",  //
                     "frame", "ended 1 70,50", "ended 2 130,50", "frame",           //
                     "size 1920x1080", "frame", "focus-lost", "frame", "real 2"}));

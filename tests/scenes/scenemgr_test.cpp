@@ -127,12 +127,16 @@ struct RouteCase {
 TEST(SceneRoutesTest, MatchTheEndCodeTable) {
     const std::vector<RouteCase> table = {
         // 4 and 6 report one page: the catalogue shares the level selection's.
-        {SceneCode::Splash, 0, "company", false}, {SceneCode::MainMenu, 2, "main", true},
-        {SceneCode::Play, 3, "play", true},       {SceneCode::Levels, 4, "level", true},
-        {SceneCode::Catalogue, 6, "level", true}, {SceneCode::Board, 7, "package", true},
+        {SceneCode::Splash, 0, "company", false},
+        {SceneCode::MainMenu, 2, "main", true},
+        {SceneCode::Play, 3, "play", true},
+        {SceneCode::Levels, 4, "level", true},
+        {SceneCode::Catalogue, 6, "level", true},
+        {SceneCode::Board, 7, "package", true},
         {SceneCode::HowToPlay, 8, "howtoplay", false},
         // Added to the table: playing again, the next level, the settings.
-        {SceneCode::Retry, 9, "play", true},      {SceneCode::Next, 10, "play", true},
+        {SceneCode::Retry, 9, "play", true},
+        {SceneCode::Next, 10, "play", true},
         {SceneCode::Settings, 11, "settings", false},
     };
     for (const RouteCase& c : table) {

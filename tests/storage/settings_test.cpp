@@ -127,7 +127,9 @@ TEST_F(SettingsTest, SavesEveryValueAndKeepsTheLinesOfOtherKeys) {
 TEST_F(SettingsTest, TheSwitchesFollowTheVolumesAndTheVolumesTheSwitches) {
     CGOptions& options = CGOptions::Instance();
     std::vector<std::pair<float, float>> told;
-    settings().SetVolumeObserver([&](float music, float effects) { told.push_back({music, effects}); });
+    settings().SetVolumeObserver([&](float music, float effects) {
+        told.push_back({music, effects});
+    });
     settings().SetMusicVolume(40);
     EXPECT_EQ(settings().GetMusicVolume(), 40);
     settings().SetMusicVolume(0);

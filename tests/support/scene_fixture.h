@@ -1,7 +1,7 @@
 // The world of a scene test: the headless engine, the storage directory in a fresh folder,
 // the real generated art of the build (Resources) behind the test's own resource folder,
-// the options, the settings and the save back at their defaults, the clock fixed, and every command the
-// game sends to the host recorded.
+// the options, the settings and the save back at their defaults, the clock fixed, and every command
+// the game sends to the host recorded.
 #pragma once
 
 #include <cstdint>

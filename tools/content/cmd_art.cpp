@@ -55,10 +55,10 @@ int Run(const std::vector<std::string>& argv) {
             return tool::Fail("art: cannot write " + name + ".jpg");
         }
     }
-    bool ok = tool::WriteFileBytes(out + "/company.png", tool::EncodePng(art::DrawCompanyLogo())) &&
-              tool::WriteFileBytes(out + "/picframe.png",
-                                   tool::EncodePng(art::DrawPictureFrame())) &&
-              tool::WriteFileBytes(out + "/icon.png", tool::EncodePng(art::DrawGameIcon(180)));
+    bool ok =
+        tool::WriteFileBytes(out + "/company.png", tool::EncodePng(art::DrawCompanyLogo())) &&
+        tool::WriteFileBytes(out + "/picframe.png", tool::EncodePng(art::DrawPictureFrame())) &&
+        tool::WriteFileBytes(out + "/icon.png", tool::EncodePng(art::DrawGameIcon(180)));
     if (!ok) {
         return tool::Fail("art: cannot write the logo and icons under " + out);
     }

@@ -317,8 +317,8 @@ void IconGloss(cairo_t* cr, double s) {
 }  // namespace
 
 const std::vector<std::string>& BackgroundNames() {
-    static const std::vector<std::string> names = {"bg1", "bg2", "bg3", "bg4", "bg5",
-                                                   "start_background"};
+    static const std::vector<std::string> names = {"bg1", "bg2", "bg3",
+                                                   "bg4", "bg5", "start_background"};
     return names;
 }
 

@@ -277,8 +277,7 @@ void SettingsControls(std::vector<Frame>& out) {
                                cairo_stroke(cr);
                                Text(cr, on ? "ON" : "OFF", on ? w * 0.33 : w * 0.67, h / 2, 20,
                                     palette::kWhite, 0, 2);
-                               cairo_arc(cr, on ? w - h / 2 : h / 2, h / 2, h / 2 - 8, 0,
-                                         2 * M_PI);
+                               cairo_arc(cr, on ? w - h / 2 : h / 2, h / 2, h / 2 - 8, 0, 2 * M_PI);
                                SetColor(cr, palette::kWhite);
                                cairo_fill_preserve(cr);
                                SetColor(cr, palette::kInk);

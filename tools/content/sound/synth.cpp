@@ -268,10 +268,14 @@ Pcm NewRecord() {
 
 const std::vector<NamedSound>& PlayEffects() {
     static const std::vector<NamedSound> effects = {
-        {"find.wav", Find},           {"magnifier.wav", MagnifierTool},
-        {"extratime.wav", ExtraTimeTool}, {"freeze.wav", FreezeTool},
-        {"pass.wav", PassTool},       {"tick.wav", Tick},
-        {"timeup.wav", TimeUp},       {"victory.wav", Victory},
+        {"find.wav", Find},
+        {"magnifier.wav", MagnifierTool},
+        {"extratime.wav", ExtraTimeTool},
+        {"freeze.wav", FreezeTool},
+        {"pass.wav", PassTool},
+        {"tick.wav", Tick},
+        {"timeup.wav", TimeUp},
+        {"victory.wav", Victory},
         {"newrecord.wav", NewRecord},
     };
     return effects;
