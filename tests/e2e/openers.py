@@ -39,10 +39,6 @@ def main():
     os.chmod(stub, 0o755)
     env = dict(os.environ, PATH=stubs + os.pathsep + os.environ["PATH"])
     env.pop("SDL_VIDEODRIVER", None)
-    # Under the address sanitizer: the display's D-Bus library leaves blocks of its own at
-    # exit; the game's leaks are looked for in the headless runs.
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     proc = subprocess.Popen([game, "--storage", os.path.join(work, "storage"), "--script", script,
                              "--server", "http://127.0.0.1:1/duoscope/",
                              "--web-root", "http://127.0.0.1:1/"], env=env,
