@@ -230,13 +230,15 @@ bool Renderer::CropToClip(const Texture* texture) {
         bottom <= clip.GetMaxY()) {
         return true;
     }
-    // Texels per pixel each way, and the texels that reach into the clip.
+    // Texels per pixel each way, and the texels that reach into the clip. Frames lie on whole
+    // texels; their coordinates come back a hair off, by an amount that depends on where the
+    // frame sits in its sheet, and unrounded that moved a cut copy by a pixel.
     const float texW = static_cast<float>(texture->GetPixelsWide());
     const float texH = static_cast<float>(texture->GetPixelsHigh());
-    const float u0 = v[0].tex_coord.x * texW;
-    const float u1 = v[1].tex_coord.x * texW;
-    const float t0 = v[2].tex_coord.y * texH;
-    const float t1 = v[0].tex_coord.y * texH;
+    const float u0 = std::round(v[0].tex_coord.x * texW);
+    const float u1 = std::round(v[1].tex_coord.x * texW);
+    const float t0 = std::round(v[2].tex_coord.y * texH);
+    const float t1 = std::round(v[0].tex_coord.y * texH);
     const float perX = (u1 - u0) / (right - left);
     const float perY = (t1 - t0) / (bottom - top);
     const float cu0 = std::max(u0, std::floor(u0 + (std::max(left, clip.GetMinX()) - left) * perX));

@@ -88,7 +88,7 @@ CSettingsScene::CSettingsScene(CSceneCallBack* callback)
         }
     }
     howToPlay_ = AddMenuItem(
-        "btn8", "How to play", [this](engine::Ref* sender) { OnHowToPlay(sender); }, kHowToPlayAt);
+        "btn9", "How to play", [this](engine::Ref* sender) { OnHowToPlay(sender); }, kHowToPlayAt);
     reset_ = AddMenuItem(
         "btn8", "Reset progress", [this](engine::Ref* sender) { OnReset(sender); }, kResetAt);
 }

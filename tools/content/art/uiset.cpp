@@ -470,6 +470,7 @@ std::vector<Frame> MainSheetFrames() {
     CaptionButton(out, "btn6", 200, 72, palette::kSky);
     CaptionButton(out, "btn7", 172, 56, palette::kLeaf);
     CaptionButton(out, "btn8", 380, 72, palette::kBerry);  // a long caption: the settings' reset
+    CaptionButton(out, "btn9", 380, 72, palette::kSky);    // as long, for a harmless choice
     // Level buttons: the game writes the number; a locked level shows a padlock, small and
     // high in the corner, clear of a two-digit number's top.
     for (int i = 0; i < 3; ++i) {
