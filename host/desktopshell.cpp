@@ -14,9 +14,11 @@
 #include <sys/resource.h>
 
 #include "app/enviroment.h"
+#include "app/folderdialog.h"
 #include "duo_config.h"
 #include "engine/Alert.h"
 #include "engine/Application.h"
+#include "engine/ChildProcess.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -25,6 +27,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
+#include "folderchooser.h"
 #include "leftovers.h"
 #include "native_entry.h"
 #include "startupphases.h"
@@ -137,6 +140,7 @@ DesktopShell::DesktopShell(ShellOptions options, Script script)
 
 DesktopShell::~DesktopShell() {
     engine::SetAlertHandler({});
+    FolderDialog::SetOpener({});
     downloads_.reset();
     SetViewFactory({});
     // The scenes and the view (with its window) go before SDL does.
@@ -186,6 +190,9 @@ bool DesktopShell::PrepareStorage(std::string& userId) {
         std::make_unique<AlertHandler>(options_.storageDir, options_.headless, std::move(actions));
     engine::SetAlertHandler([this](const std::string& text, const std::string& title) {
         alerts_->OnAlert(text, title);
+    });
+    FolderDialog::SetOpener([headless = options_.headless](const std::string& title) {
+        return std::make_unique<DesktopFolderDialog>(ChooserSetup::OfThisProcess(headless), title);
     });
     return true;
 }
@@ -472,6 +479,17 @@ void DesktopShell::Resize(int width, int height) {
 void DesktopShell::FocusLost() {
     DUO_LOGD("host", "%s", "the window lost the focus");
     Dispatcher().DispatchCustomEvent(engine::kEventFocusLost);
+}
+
+// The programs take real time too, as downloads do.
+bool DesktopShell::WaitForPrograms(double seconds, std::string& error) {
+    if (RealTimeFramesUntil(seconds, [] { return engine::ChildProcess::GetRunningCount() == 0; })) {
+        return true;
+    }
+    const int running = engine::ChildProcess::GetRunningCount();
+    error = "wait-programs: " + std::to_string(running) + " program" + (running == 1 ? "" : "s") +
+            " still running after " + SecondsText(seconds);
+    return false;
 }
 
 // False when done() is still false after the seconds.

@@ -54,6 +54,7 @@ public:
     void LoseContext() override;
     bool WaitForDownloads(double seconds, std::string& error) override;
     bool WaitForProgress(int percent, double seconds, std::string& error) override;
+    bool WaitForPrograms(double seconds, std::string& error) override;
     void Idle(double seconds) override;
     void Resize(int width, int height) override;
     void FocusLost() override;

@@ -147,7 +147,13 @@ private:
     bool FocusLost() { return Bare(ScriptStep::Kind::FocusLost); }
     bool Wait();
     bool WaitReal();
-    bool WaitDownloads();
+    bool WaitDownloads() {
+        return RealTimeWait(ScriptStep::Kind::WaitDownloads, "wait-downloads [SECONDS]");
+    }
+    bool WaitPrograms() {
+        return RealTimeWait(ScriptStep::Kind::WaitPrograms, "wait-programs [SECONDS]");
+    }
+    bool RealTimeWait(ScriptStep::Kind kind, const char* usage);
     bool WaitProgress();
     bool Idle();
     bool Limit(size_t at);
@@ -183,6 +189,7 @@ bool LineParser::Parse() {
         {"wait", &LineParser::Wait},
         {"wait-real", &LineParser::WaitReal},
         {"wait-downloads", &LineParser::WaitDownloads},
+        {"wait-programs", &LineParser::WaitPrograms},
         {"wait-progress", &LineParser::WaitProgress},
         {"idle", &LineParser::Idle},
         {"screenshot", &LineParser::Screenshot},
@@ -299,10 +306,10 @@ bool LineParser::WaitReal() {
     return Limit(1);
 }
 
-bool LineParser::WaitDownloads() {
-    step_.kind = ScriptStep::Kind::WaitDownloads;
+bool LineParser::RealTimeWait(ScriptStep::Kind kind, const char* usage) {
+    step_.kind = kind;
     if (words_.size() > 2) {
-        return Fail("expected 'wait-downloads [SECONDS]'");
+        return Fail(std::string("expected '") + usage + "'");
     }
     return Limit(1);
 }

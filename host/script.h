@@ -21,6 +21,8 @@
 //                                after S seconds (default 30)
 //   wait-progress P [S]          frames in real time until a running download has reported
 //                                P percent; fails when none runs, or after S seconds
+//   wait-programs [S]            frames in real time until no program the game started (a
+//                                folder chooser, the photo tool) runs; fails after S seconds
 //   screenshot NAME              the current frame as NAME.png in the screenshots folder
 //   idle Ss                      S seconds of real time as in a player's run (frames only
 //                                when something changes), then a line on standard output
@@ -57,6 +59,7 @@ struct ScriptStep {
         WaitReal,
         WaitDownloads,
         WaitProgress,
+        WaitPrograms,
         Idle,
         Screenshot,
         Memory,
@@ -66,7 +69,8 @@ struct ScriptStep {
         Quit
     };
 
-    // How long wait-downloads and wait-progress wait when the script does not say.
+    // How long wait-downloads, wait-progress and wait-programs wait when the script does not
+    // say.
     static constexpr double kDownloadWaitSeconds = 30.0;
 
     Kind kind = Kind::Quit;

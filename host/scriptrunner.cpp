@@ -81,6 +81,8 @@ bool RunCheckedStep(const ScriptStep& step, ScriptTarget& target, std::string& p
     switch (step.kind) {
         case Kind::WaitDownloads:
             return target.WaitForDownloads(step.seconds, problem);
+        case Kind::WaitPrograms:
+            return target.WaitForPrograms(step.seconds, problem);
         case Kind::WaitProgress:
             return target.WaitForProgress(step.percent, step.seconds, problem);
         case Kind::Screenshot:

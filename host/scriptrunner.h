@@ -37,6 +37,9 @@ public:
     // Runs frames in real time until a download still running has reported at least the
     // percentage; false with a message when none runs (any more) or after the seconds.
     virtual bool WaitForProgress(int percent, double seconds, std::string& error) = 0;
+    // Runs frames in real time until no program the game started still runs; false with a
+    // message when some do after the given seconds.
+    virtual bool WaitForPrograms(double seconds, std::string& error) = 0;
     // Runs as a player's run does for the seconds of real time, waiting for input while
     // nothing changes, then writes a line with the CPU time it cost.
     virtual void Idle(double seconds) = 0;

@@ -1,5 +1,7 @@
 #include "content/packagelibrary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,18 @@ namespace {
 
 std::string StorageDir() {
     return CEnviroment::Instance().GetSelfStorageDir();
+}
+
+// Cuts text to at most bytes, never inside a UTF-8 character.
+void CutWhole(std::string& text, size_t bytes) {
+    if (text.size() <= bytes) {
+        return;
+    }
+    size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    text.resize(cut);
 }
 
 }  // namespace
@@ -278,16 +292,41 @@ std::string CPackageLibrary::NameForFolder(const std::string& folderName) {
     name = start == std::string::npos ? std::string() : name.substr(start);
     static constexpr std::string_view kSuffix = "_Photos";
     const size_t longest = PackageInfo::kMaxNameBytes - kSuffix.size();
-    if (name.size() > longest) {
-        size_t cut = longest;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-            --cut;  // not inside a character
-        }
-        name.resize(cut);
-    }
+    CutWhole(name, longest);
     std::string why;
     if (name.empty() || std::all_of(name.begin(), name.end(), [](char c) { return c == '_'; })) {
         return "My_Photos";
     }
     return IsInstallableName(name, why) ? name : name + std::string(kSuffix);
+}
+
+std::string CPackageLibrary::FreeNameForFolder(const std::string& folderName,
+                                               const CPackageData& catalogue) {
+    const std::string base = NameForFolder(folderName);
+    const auto taken = [&](const std::string& name) {
+        struct stat info {};
+        return installed_.Find(name) != nullptr || catalogue.Find(name) != nullptr ||
+               ::lstat((StorageDir() + name).c_str(), &info) == 0;
+    };
+    std::string name = base;
+    for (int n = 2; taken(name); ++n) {
+        std::string suffix = std::to_string(n);
+        suffix.insert(suffix.begin(), '_');
+        name = base;
+        CutWhole(name, PackageInfo::kMaxNameBytes - suffix.size());
+        name += suffix;
+    }
+    return name;
+}
+
+bool CPackageLibrary::AddPhotoPack(const std::string& name, std::string& why) {
+    CPackageData written;
+    written.LoadFromFile(StorageDir() + CLocalPackageData::kSavedList,
+                         {.recount = true, .refuse = NotDownloaded("the photo pack's list")});
+    const PackageInfo* made = written.Find(name);
+    if (made == nullptr) {
+        why = "the installed list on disk does not hold " + name;
+        return false;
+    }
+    return Install(*made, why);
 }

@@ -76,6 +76,14 @@ public:
     // the longest name a list takes (never inside a UTF-8 character), and a name left empty
     // or taken by the game becomes "My_Photos" or gets "_Photos" added. Always installable.
     static std::string NameForFolder(const std::string& folderName);
+    // A name for a package made of the photographs of a folder of that name which takes
+    // nothing away: NameForFolder, with "_2", "_3" ... added while the name is installed,
+    // offered by the catalogue, or already names something in the storage folder.
+    std::string FreeNameForFolder(const std::string& folderName, const CPackageData& catalogue);
+    // Once the photo-pack tool has installed a package of that name on disk: the record it
+    // wrote into the saved list goes into the game's list (as Install does, the list saved),
+    // so the list the game writes next keeps it. False with the reason otherwise.
+    bool AddPhotoPack(const std::string& name, std::string& why);
     // The game's own folders in its storage folder, never a package's.
     static bool IsGameFolder(const std::string& name);
     // For a list of downloaded packages (the downloaded catalogue, the saved installed

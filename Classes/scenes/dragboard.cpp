@@ -30,20 +30,20 @@ void CDragBoard::Move(const engine::Touch* touch) {
                         boardStart_.y + record_.GetCurrent().y - record_.GetStart().y);
 }
 
-bool CDragBoard::End(const engine::Touch* touch, int tileCount) {
+bool CDragBoard::End(const engine::Touch* touch, int tileCount, float leastReach) {
     if (!record_.End(touch) || record_.GetTag() != 0) {
         return false;
     }
-    Validate(tileCount);
+    Validate(tileCount, leastReach);
     return true;
 }
 
-void CDragBoard::Validate(int tileCount) {
+void CDragBoard::Validate(int tileCount, float leastReach) {
     float y = board_->GetPositionY();
     if (!(y >= 0.0f)) {  // below the rest position, or not a number
         y = 0.0f;
     }
-    const float limit = Limit(tileCount, rowHeight_);
+    const float limit = std::max(Limit(tileCount, rowHeight_), leastReach);
     if (y > limit) {
         y = limit;
     }

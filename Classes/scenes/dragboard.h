@@ -29,10 +29,10 @@ public:
     // Moves the board with the followed touch.
     void Move(const engine::Touch* touch);
     // The finger lifted or the touch was cancelled: true when it was the board's touch, after
-    // the board has snapped back into its reach.
-    bool End(const engine::Touch* touch, int tileCount);
+    // the board has snapped back into its reach (that of tileCount, and at least leastReach).
+    bool End(const engine::Touch* touch, int tileCount, float leastReach = 0.0f);
 
-    void Validate(int tileCount);
+    void Validate(int tileCount, float leastReach = 0.0f);
     static float Limit(int tileCount, int rowHeight);
     // Moves the board by dy (up the screen for dy > 0), between its rest position and end,
     // unless a touch is dragging it. A board a drag left beyond end only goes back down.

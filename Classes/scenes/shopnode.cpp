@@ -16,37 +16,13 @@
 
 namespace {
 
-constexpr float kPictureWidth = 200.0f;
-constexpr float kPictureY = 171.0f;
-constexpr float kTitleY = 290.0f;
-constexpr float kTitleSize = 24.0f;
-constexpr float kBarY = 62.0f;
-constexpr float kButtonY = 40.0f;
 constexpr const char* kAlertTitle = "Duoscope";
-// Side by side below the bar, in quiet colours, so neither reads as the tile's main button.
-constexpr float kProgressTextX = -38.0f;  // from the tile's middle
-constexpr float kProgressTextY = 32.0f;
-constexpr float kProgressTextSize = 15.0f;
-const engine::Vec2 kCancelPosition(64.0f, -8.0f);  // from the menu
-constexpr float kCancelSize = 18.0f;
-const engine::Color4B kProgressTextColour{60, 60, 60, 255};
-const engine::Color4B kCancelColour{150, 40, 40, 255};
-const engine::Color4B kCancelPressedColour{90, 20, 20, 255};
 
 }  // namespace
 
 CShopNode* CShopNode::CreateInstance() {
     CShopNode* node = engine::CreateAutoreleased<CShopNode>();
-    return node->Init() ? node : nullptr;  // the pool frees a tile without its frame
-}
-
-bool CShopNode::Init() {
-    if (!InitWithSpriteFrameName(kFrame)) {
-        return false;
-    }
-    frameRect_ = GetTextureRect();
-    CEnviroment::Instance().CorrectAspect(*this);
-    return true;
+    return node->InitFrame() ? node : nullptr;  // the pool frees a tile without its frame
 }
 
 CShopNode::~CShopNode() {
@@ -71,69 +47,22 @@ bool CShopNode::SetInfo(CImagePackages* packages, const PackageInfo& info) {
     if (picture != nullptr) {
         AddPicture(picture);
     }
-    AddTitle();
-    AddProgressBar();
+    AddTitle(info_.GetTitle());
+    progressBar_ = AddProgressBar();
+    progressLabel_ = AddProgressLabel();
     AddButtons();
     // Inner entries have nothing to download. Built-in packages ship with the game: there is
     // nothing to fetch, and deleting would only wipe the player's progress on them.
     const TYPE state = LibraryState();
     if (info_.IsBuiltIn() && !info_.IsInner()) {
-        AddIncludedNote();
+        AddNote(kIncludedText);
     }
     Enable(state);
     return picture != nullptr;
 }
 
-void CShopNode::AddIncludedNote() {
-    engine::Label* note = engine::Label::CreateWithTTF(
-        kIncludedText, "font.ttf", kTitleSize, engine::Size(), engine::TextHAlignment::Center);
-    if (note != nullptr) {
-        note->SetTextColor(engine::Color4B{90, 100, 120, 255});
-        AddChild(note);
-        note->SetPosition(frameRect_.size.width / 2.0f, kButtonY);
-    }
-}
-
-void CShopNode::AddPicture(engine::Sprite* picture) {
-    const float width = picture->GetTextureRect().size.width;
-    if (width > 0.0f) {
-        picture->SetScale(kPictureWidth / width);
-    }
-    AddChild(picture);
-    picture->SetPosition(frameRect_.size.width / 2.0f + 1.0f, kPictureY);
-}
-
-void CShopNode::AddTitle() {
-    engine::Label* title = engine::Label::CreateWithTTF(
-        info_.GetTitle(), "font.ttf", kTitleSize, engine::Size(), engine::TextHAlignment::Center);
-    if (title != nullptr) {
-        title->SetTextColor(engine::Color4B{0, 0, 0, 255});
-        AddChild(title);
-        title->SetPosition(frameRect_.size.width / 2.0f, kTitleY);
-    }
-}
-
-void CShopNode::AddProgressBar() {
-    progressBar_ = CProgressBar::CreateInstance("frameprogrossbar", 100);
-    if (progressBar_ != nullptr) {
-        AddChild(progressBar_);
-        progressBar_->SetPosition(frameRect_.size.width / 2.0f, kBarY);
-        progressBar_->SetVisible(false);
-    }
-    progressLabel_ = engine::Label::CreateWithTTF("", "font.ttf", kProgressTextSize, engine::Size(),
-                                                  engine::TextHAlignment::Center);
-    if (progressLabel_ != nullptr) {
-        progressLabel_->SetTextColor(kProgressTextColour);
-        AddChild(progressLabel_);
-        progressLabel_->SetPosition(frameRect_.size.width / 2.0f + kProgressTextX, kProgressTextY);
-        progressLabel_->SetVisible(false);
-    }
-}
-
 void CShopNode::AddButtons() {
-    engine::Menu* menu = engine::Menu::Create();
-    AddChild(menu);
-    menu->SetPosition(frameRect_.size.width / 2.0f, kButtonY);
+    engine::Menu* menu = AddMenu();
     const auto add = [menu, this](int type, CMenuItemFrame* item) {
         if (item != nullptr) {
             menu->AddChild(item);
@@ -148,29 +77,8 @@ void CShopNode::AddButtons() {
                                               [this](engine::Ref* sender) { OnUpdate(sender); }));
     add(INSTALLED,
         CMenuItemFrame::Create("SDelete", [this](engine::Ref* sender) { OnDelete(sender); }));
-    AddCancel(*menu);
-}
-
-void CShopNode::AddCancel(engine::Menu& menu) {
-    const auto caption = [](engine::Color4B colour) {
-        engine::Label* label = engine::Label::CreateWithTTF(
-            "Cancel", "font.ttf", kCancelSize, engine::Size(), engine::TextHAlignment::Center);
-        if (label != nullptr) {
-            label->SetTextColor(colour);
-        }
-        return label;
-    };
-    engine::Label* normal = caption(kCancelColour);
-    engine::Label* pressed = caption(kCancelPressedColour);
-    if (normal == nullptr || pressed == nullptr) {
-        return;
-    }
-    auto* item = engine::MenuItemSprite::Create(normal, pressed, nullptr,
-                                                [this](engine::Ref* sender) { OnCancel(sender); });
-    menu.AddChild(item);
-    item->SetPosition(kCancelPosition);
-    item->SetVisible(false);
-    stateNodes_[DOWNLOADING] = item;
+    stateNodes_[DOWNLOADING] =
+        AddCancel(*menu, [this](engine::Ref* sender) { OnCancel(sender); });
 }
 
 CShopNode::TYPE CShopNode::LibraryState() {

@@ -5,8 +5,8 @@
 // reports of a download started on an earlier visit reach it too.
 //
 // The tile shows and forwards: what a tap does to the installed packages is the package
-// library's (CPackageLibrary). A reference-counted sprite (the tile frame) owned by the board
-// it is added to; it leaves the download manager when it is refilled or destroyed.
+// library's (CPackageLibrary). A catalogue tile (CCatalogueTile) owned by the board it is
+// added to; it leaves the download manager when it is refilled or destroyed.
 //
 // While a download runs the tile also says how far it is and how large ("45% of 2.4 MB",
 // once the host knows the size) and offers "Cancel", which stops it and shows the tile's
@@ -20,13 +20,12 @@
 #include "content/packageinfo.h"
 #include "engine/Label.h"
 #include "engine/Math.h"
-#include "engine/Menu.h"
-#include "engine/Sprite.h"
+#include "scenes/cataloguetile.h"
 
 class CImagePackages;
 class CProgressBar;
 
-class CShopNode : public engine::Sprite, public DownloadCallback {
+class CShopNode : public CCatalogueTile, public DownloadCallback {
 public:
     // The tile's states, each showing the button of the same index (none while downloading);
     // NO_STATE for an entry that offers nothing (inner, built in).
@@ -38,7 +37,6 @@ public:
         DOWNLOADING = 4
     };
     static constexpr int kStates = 5;
-    static constexpr const char* kFrame = "packageframe2.png";
     // Where a built-in package would have its button.
     static constexpr const char* kIncludedText = "Included";
 
@@ -75,7 +73,6 @@ public:
     // "45%", or "45% of 2.4 MB" with the size in KiB.
     static std::string ProgressText(int percent, int32_t sizeKiB);
     engine::Node* GetStateNode(TYPE type) const;
-    engine::Rect GetFrameRect() const { return frameRect_; }
 
     // The alert a failed download shows.
     static std::string FailureText(const std::string& name);
@@ -85,13 +82,7 @@ protected:
     ~CShopNode() override;
 
 private:
-    bool Init();
-    void AddPicture(engine::Sprite* picture);
-    void AddTitle();
-    void AddProgressBar();
     void AddButtons();
-    void AddCancel(engine::Menu& menu);
-    void AddIncludedNote();
     // The state the package library gives the entry.
     TYPE LibraryState();
     void ShowProgress(bool shown);
@@ -99,7 +90,6 @@ private:
     // gives (an older version may still be installed).
     void ShowFailure(const std::string& url);
 
-    engine::Rect frameRect_;
     PackageInfo info_;
     CProgressBar* progressBar_ = nullptr;  // children of the tile
     engine::Label* progressLabel_ = nullptr;

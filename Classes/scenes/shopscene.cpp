@@ -15,6 +15,7 @@
 #include "engine/EventListener.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
+#include "scenes/photosnode.h"
 #include "scenes/shopnode.h"
 #include "storage/storagedata.h"
 
@@ -84,7 +85,21 @@ void CShopScene::Init() {
             AddPackageNode(*entry);
         }
     }
+    AddPhotosTile();
     ShowRowsInView();
+}
+
+// One tile showing a frame of the loaded sheets, so it stays whatever the board's position.
+void CShopScene::AddPhotosTile() {
+    photos_ = CPhotosNode::CreateInstance();
+    if (photos_ != nullptr) {
+        GetBoard()->AddChild(photos_);
+        photos_->SetPosition(TilePosition(tileCount_));
+    }
+}
+
+int CShopScene::PlaceCount() const {
+    return tileCount_ + (photos_ != nullptr ? 1 : 0);
 }
 
 void CShopScene::AddPackageNode(const PackageInfo& info) {
@@ -194,7 +209,7 @@ engine::Vec2 CShopScene::TilePosition(int k) {
 }
 
 float CShopScene::ListEnd() const {
-    if (tileCount_ == 0) {
+    if (PlaceCount() == 0) {
         return 0.0f;
     }
     const engine::SpriteFrame* frame =
@@ -202,7 +217,7 @@ float CShopScene::ListEnd() const {
     const float half =
         frame != nullptr ? frame->GetRect().size.height * CEnviroment::Instance().GetScaleY() / 2.0f
                          : kRowHeight / 2.0f;
-    const float lastRowY = TilePosition(tileCount_ - 1).y;
+    const float lastRowY = TilePosition(PlaceCount() - 1).y;
     return std::max(0.0f, kFooterHeight + kLastRowMargin + half - lastRowY);
 }
 
@@ -271,19 +286,20 @@ void CShopScene::OnTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     ShowRowsInView();
 }
 
-// The tiles' buttons take their own taps; the scene only drags.
+// The tiles' buttons take their own taps; the scene only drags. A drag reaches as far as
+// the packages' count gives, and at least the end of the list.
 void CShopScene::OnTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    drag_.End(touch, tileCount_);
+    drag_.End(touch, tileCount_, ListEnd());
     ShowRowsInView();
 }
 
 void CShopScene::OnTouchCancelled(engine::Touch* touch, engine::Event* /*event*/) {
-    drag_.End(touch, tileCount_);
+    drag_.End(touch, tileCount_, ListEnd());
     ShowRowsInView();
 }
 
 void CShopScene::ValidateBoard() {
-    drag_.Validate(tileCount_);
+    drag_.Validate(tileCount_, ListEnd());
     ShowRowsInView();
 }
 

@@ -15,6 +15,10 @@
 // stop where the last row stands whole above the footer (a drag may take it further, and
 // springs back to its own reach).
 //
+// After the last package, the board's last place holds the "Your photos" tile (CPhotosNode),
+// where the player makes a package of their own photographs; the wheel, the keys and a drag
+// reach it however short the catalogue.
+//
 // Owned by the engine while it runs; it owns the textures of the catalogue pictures.
 #pragma once
 
@@ -29,6 +33,7 @@
 #include "ui/basescene.h"
 
 class CImagePackages;
+class CPhotosNode;
 class CShopNode;
 
 class CShopScene : public CBaseScene {
@@ -80,8 +85,10 @@ public:
     engine::Node* GetBoard() const { return drag_.GetBoard(); }
     // The tiles made, in board order (those of the rows near the screen).
     const std::vector<CShopNode*>& GetTiles() const { return tiles_; }
-    // The places on the board.
+    // The places of packages on the board.
     int GetTileCount() const { return tileCount_; }
+    // The "Your photos" tile, in the place after the packages; null without the tile frame.
+    CPhotosNode* GetPhotosTile() const { return photos_; }
     // The bytes of decoded catalogue pictures the scene holds.
     size_t GetPictureBytes() const;
     engine::Label* GetXpLabel() const { return xpLabel_; }
@@ -107,6 +114,9 @@ private:
     void DropRow(int row);
     static bool IsDownloading(const Row& row);
     void ListTiles();
+    void AddPhotosTile();
+    // The places on the board, the photos tile's included.
+    int PlaceCount() const;
 
     CDragBoard drag_{kRowHeight};
     engine::Label* xpLabel_ = nullptr;  // a child of the scene
@@ -114,4 +124,5 @@ private:
     std::map<int, Row> rows_;
     std::vector<CShopNode*> tiles_;
     int tileCount_ = 0;
+    CPhotosNode* photos_ = nullptr;  // a child of the board
 };

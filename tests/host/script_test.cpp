@@ -27,12 +27,13 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
         "wait-progress 100 5s\n"
         "memory board\n"
         "idle 10s\n"
+        "wait-programs 90\n"
         "  quit  \n";
     host::Script script;
     std::string error;
     ASSERT_TRUE(host::ParseScript(text, script, error)) << error;
     const auto& s = script.steps;
-    ASSERT_EQ(s.size(), 18u);
+    ASSERT_EQ(s.size(), 19u);
     EXPECT_EQ(s[0].kind, Kind::Tap);
     EXPECT_EQ(s[0].line, 3);
     EXPECT_EQ(s[0].from, engine::Vec2(640, 400));
@@ -63,8 +64,10 @@ TEST(ScriptTest, ReadsEveryStepWithItsLine) {
     EXPECT_EQ(s[15].name, "board");
     EXPECT_EQ(s[16].kind, Kind::Idle);
     EXPECT_DOUBLE_EQ(s[16].seconds, 10.0);
-    EXPECT_EQ(s[17].kind, Kind::Quit);
-    EXPECT_EQ(s[17].line, 20);
+    EXPECT_EQ(s[17].kind, Kind::WaitPrograms);
+    EXPECT_DOUBLE_EQ(s[17].seconds, 90.0);
+    EXPECT_EQ(s[18].kind, Kind::Quit);
+    EXPECT_EQ(s[18].line, 21);
     EXPECT_TRUE(script.HasScreenshots());
 }
 
@@ -106,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait-downloads 1 2", "expected 'wait-downloads [SECONDS]'"},
         BadLine{"wait-downloads soon", "is not a time"},
         BadLine{"wait-downloads 0", "is not a time"},
+        BadLine{"wait-programs 1 2", "expected 'wait-programs [SECONDS]'"},
         BadLine{"wait-progress", "expected 'wait-progress PERCENT [SECONDS]'"},
         BadLine{"wait-progress 50 2 3", "expected 'wait-progress PERCENT [SECONDS]'"},
         BadLine{"wait-progress 0", "is not a percentage from 1 to 100"},

@@ -43,6 +43,11 @@ public:
         error = "wait-progress: no download is running";
         return percent != 99;
     }
+    bool WaitForPrograms(double seconds, std::string& error) override {
+        seen.push_back("programs " + std::to_string(static_cast<int>(seconds)));
+        error = "wait-programs: 1 program still running after 3 s";
+        return seconds != 3.0;
+    }
     void Idle(double seconds) override { seen.push_back("idle " + std::to_string(seconds)); }
     bool ShouldStop() const override { return frames >= stopAfter; }
 
@@ -134,13 +139,26 @@ TEST(ScriptRunnerTest, AFailedScreenshotStopsTheRunWithItsLine) {
     EXPECT_EQ(target.frames, 1);
 }
 
-TEST(ScriptRunnerTest, WaitingForDownloadsThatDoNotEndStopsTheRunWithItsLine) {
-    Target target;
-    std::string error;
-    EXPECT_FALSE(host::RunScript(Parse("wait-downloads\nwait-downloads 2\nwait 5\n"), target,
-                                 1.0 / 30.0, error));
-    EXPECT_EQ(error, "2: wait-downloads: 1 download still running after 2 s: http://h/x");
-    EXPECT_EQ(target.seen, (Seen{"downloads 30", "downloads 2"}));
+TEST(ScriptRunnerTest, WaitingForDownloadsOrProgramsThatDoNotEndStopsTheRunWithItsLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+        Seen seen;
+    };
+    for (const Case& c : {
+             Case{"wait-downloads\nwait-downloads 2\nwait 5\n",
+                  "2: wait-downloads: 1 download still running after 2 s: http://h/x",
+                  {"downloads 30", "downloads 2"}},
+             Case{"wait-programs\nwait-programs 3\nwait 5\n",
+                  "2: wait-programs: 1 program still running after 3 s",
+                  {"programs 30", "programs 3"}},
+         }) {
+        Target target;
+        std::string error;
+        EXPECT_FALSE(host::RunScript(Parse(c.script), target, 1.0 / 30.0, error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(target.seen, c.seen);
+    }
 }
 
 TEST(ScriptRunnerTest, WaitingForProgressThatDoesNotComeStopsTheRunWithItsLine) {

@@ -1,5 +1,7 @@
 // duo-content photo-pack: makes a package of levels from a folder of the player's own
 // photographs and installs it into the game's storage folder.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "command.h"
@@ -9,6 +11,16 @@
 namespace {
 
 constexpr const char* kUsage = "photo-pack DIR --name NAME [--storage DIR] [--jobs N]";
+
+// A program that runs this (the game) stops it with SIGTERM; so does an interrupt. The run
+// then ends after the photographs under way, leaving nothing half-written behind.
+// (A lock-free atomic, so the handler may set it and the worker threads read it.)
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnStopSignal(int /*signal*/) {
+    g_stop = true;
+}
 
 int Run(const std::vector<std::string>& argv) {
     tool::Args args;
@@ -39,6 +51,8 @@ int Run(const std::vector<std::string>& argv) {
             "photo-pack: no storage folder: neither XDG_DATA_HOME nor HOME is set "
             "(use --storage DIR)");
     }
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
     tool::PhotoPackReport report;
     std::string error;
     const bool ok = tool::MakePhotoPack(args.Positional()[0], args.Get("name"),
@@ -47,7 +61,8 @@ int Run(const std::vector<std::string>& argv) {
                                             std::printf("photo-pack: progress %zu/%zu\n", done,
                                                         total);
                                             std::fflush(stdout);
-                                        });
+                                        },
+                                        [] { return g_stop.load(); });
     for (const std::string& line : report.skipped) {
         std::fprintf(stderr, "duo-content: photo-pack: skipped %s\n", line.c_str());
     }

@@ -296,6 +296,35 @@ void Card(cairo_t* cr, double x, double y, double w, double h, double r, Rgb fac
     cairo_stroke(cr);
 }
 
+// A photograph as a white-rimmed card of a sky with a sun over hills, 88 x 100, centred at
+// (cx, cy) and turned by angle.
+void PhotoCard(cairo_t* cr, double cx, double cy, double angle, Rgb sky) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    RoundedRect(cr, -44, -52, 88, 100, 10);
+    SetColor(cr, palette::kWhite);
+    cairo_fill_preserve(cr);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    RoundedRect(cr, -36, -44, 72, 62, 6);
+    SetColor(cr, sky);
+    cairo_fill(cr);
+    cairo_arc(cr, 14, -28, 8, 0, 2 * M_PI);
+    SetColor(cr, palette::kGold);
+    cairo_fill(cr);
+    cairo_move_to(cr, -36, 18);
+    cairo_line_to(cr, -10, -10);
+    cairo_line_to(cr, 8, 8);
+    cairo_line_to(cr, 20, -2);
+    cairo_line_to(cr, 36, 18);
+    cairo_close_path(cr);
+    SetColor(cr, Darker(sky, 0.3));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void Tiles(std::vector<Frame>& out) {
     // The package tile: the thumbnail (150 x 150) sits in the inset at the centre.
     out.push_back(Make("packageframe.png", 200, 196, [](cairo_t* cr, double w, double h) {
@@ -373,33 +402,41 @@ void Badges(std::vector<Frame>& out) {
         // A fanned stack of picture cards with a plus: more puzzles to fetch.
         const Rgb colours[3] = {palette::kSky, palette::kTeal, palette::kOrange};
         for (int i = 0; i < 3; ++i) {
-            cairo_save(cr);
-            cairo_translate(cr, w / 2, h / 2 + 6);
-            cairo_rotate(cr, (i - 1) * 0.22);
-            RoundedRect(cr, -44, -52, 88, 100, 10);
-            SetColor(cr, palette::kWhite);
-            cairo_fill_preserve(cr);
-            SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-            RoundedRect(cr, -36, -44, 72, 62, 6);
-            SetColor(cr, colours[i]);
-            cairo_fill(cr);
-            cairo_arc(cr, 14, -28, 8, 0, 2 * M_PI);
-            SetColor(cr, palette::kGold);
-            cairo_fill(cr);
-            cairo_move_to(cr, -36, 18);
-            cairo_line_to(cr, -10, -10);
-            cairo_line_to(cr, 8, 8);
-            cairo_line_to(cr, 20, -2);
-            cairo_line_to(cr, 36, 18);
-            cairo_close_path(cr);
-            SetColor(cr, Darker(colours[i], 0.3));
-            cairo_fill(cr);
-            cairo_restore(cr);
+            PhotoCard(cr, w / 2, h / 2 + 6, (i - 1) * 0.22, colours[i]);
         }
         // Bottom right: the board's "New" tag covers the top-right corner of the tile.
         glyph::PlusBadge(cr, w - 32, h - 30, 48, palette::kLeaf);
+    }));
+    // The catalogue's tile of the player's own photographs: a folder that photographs stand
+    // out of, with a plus.
+    out.push_back(Make("Your photos.png", 208, 176, [](cairo_t* cr, double w, double h) {
+        const double left = 34;
+        const double right = w - 34;
+        const double top = h / 2 - 8;
+        cairo_set_line_width(cr, 3);
+        const auto back = [cr] {
+            SetColor(cr, Darker(palette::kGold, 0.18));
+            cairo_fill_preserve(cr);
+            SetColor(cr, palette::kInk);
+            cairo_stroke(cr);
+        };
+        RoundedRect(cr, left, top - 16, 62, 30, 8);  // the folder's tab
+        back();
+        RoundedRect(cr, left, top, right - left, h - 18 - top, 10);  // its back
+        back();
+        PhotoCard(cr, w / 2 - 22, h / 2 - 18, -0.16, palette::kSky);
+        PhotoCard(cr, w / 2 + 24, h / 2 - 24, 0.12, palette::kLeaf);
+        cairo_move_to(cr, left - 6, top + 30);  // its front, leaning out
+        cairo_line_to(cr, right + 6, top + 30);
+        cairo_line_to(cr, right, h - 18);
+        cairo_line_to(cr, left, h - 18);
+        cairo_close_path(cr);
+        VerticalGradient(cr, top + 30, h - 18, Lighter(palette::kGold, 0.3), palette::kGold);
+        cairo_fill_preserve(cr);
+        SetColor(cr, palette::kInk);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        glyph::PlusBadge(cr, right - 6, h - 36, 46, palette::kLeaf);
     }));
 }
 

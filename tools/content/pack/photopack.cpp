@@ -71,7 +71,8 @@ bool IsInstallableName(const std::string& name, std::string& why) {
 
 bool MakePhotoPack(const std::string& folder, const std::string& name,
                    const std::string& gameFolder, int jobs, PhotoPackReport& report,
-                   std::string& error, const PhotoPackProgress& onProgress) {
+                   std::string& error, const PhotoPackProgress& onProgress,
+                   const std::function<bool()>& stopped) {
     const std::string& storage = gameFolder;
     report = PhotoPackReport{};
     if (!IsInstallableName(name, error)) {
@@ -105,8 +106,9 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
             onProgress(++done, files.size());
         }
     };
+    const auto stopping = [&] { return stopped && stopped(); };
     auto work = [&] {
-        for (size_t i = next++; i < files.size(); i = next++) {
+        for (size_t i = next++; i < files.size() && !stopping(); i = next++) {
             Made& m = made[i];
             Pixmap photo;
             if (!LoadPicture(files[i].string(), 3, photo)) {
@@ -136,6 +138,11 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
     }
     for (auto& t : threads) {
         t.join();
+    }
+
+    if (stopping()) {
+        error = "stopped";
+        return false;
     }
 
     // The package, written beside its final place.
@@ -178,6 +185,11 @@ bool MakePhotoPack(const std::string& folder, const std::string& name,
     if (report.levels == 0) {
         fs::remove_all(staging, ec);
         error = "none of the photographs gives a level";
+        return false;
+    }
+    if (stopping()) {
+        fs::remove_all(staging, ec);
+        error = "stopped";
         return false;
     }
     if (!WriteContentText((staging / "level.txt.cpt").string(), levelFile) ||

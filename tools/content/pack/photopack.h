@@ -38,10 +38,13 @@ bool IsInstallableName(const std::string& name, std::string& why);
 // name, an unreadable folder, no photograph that gives a level, or a failed write.
 // `gameFolder` is the game's own folder (GameFolder of the storage folder).
 // onProgress, when given, hears after each photograph how many of them are done and how
-// many there are, one call at a time.
+// many there are, one call at a time. Once stopped (when given) answers true, no further
+// photograph is begun and nothing is installed (error "stopped"), unless the package was
+// already being swapped into place, which then completes.
 using PhotoPackProgress = std::function<void(size_t done, size_t total)>;
 bool MakePhotoPack(const std::string& folder, const std::string& name,
                    const std::string& gameFolder, int jobs, PhotoPackReport& report,
-                   std::string& error, const PhotoPackProgress& onProgress = {});
+                   std::string& error, const PhotoPackProgress& onProgress = {},
+                   const std::function<bool()>& stopped = {});
 
 }  // namespace tool
