@@ -202,8 +202,10 @@ PortalResponse ParsePortalResponse(std::string_view line, std::string_view token
         return response;
     }
     size_t at = uris + kUris.size();
-    if (ReadQuoted(rest, at, response.uri)) {
+    std::string uri;
+    if (ReadQuoted(rest, at, uri)) {
         response.kind = PortalResponse::Kind::Chosen;
+        response.uri = std::move(uri);
     }
     return response;
 }
@@ -339,17 +341,17 @@ void DesktopFolderDialog::PollPortal() {
     }
 }
 
+// Its few lines wait in the pipe until it has ended.
 void DesktopFolderDialog::PollPortalCall() {
-    const bool ended = call_.HasEnded();
-    std::string answer;
-    while (call_.ReadLine(line_)) {
-        answer += line_;
-    }
-    if (!ended) {
+    if (!call_.HasEnded()) {
         if (std::chrono::steady_clock::now() - startedAt_ > kPortalStartLimit) {
             GiveUpOnPortal("it does not answer");
         }
         return;
+    }
+    std::string answer;
+    while (call_.ReadLine(line_)) {
+        answer += line_;
     }
     if (call_.GetExitCode() != 0 || PortalRequestPath(answer).empty()) {
         GiveUpOnPortal(fund::ShownText(answer, 200));

@@ -44,6 +44,8 @@ public:
     CPhotoPackJob& operator=(const CPhotoPackJob&) = delete;
     // kToolName in the folder of the running executable, or "" when it is not there.
     static std::string ToolBesideGame();
+    // The tool the next Start runs.
+    void SetTool(std::string tool) { tool_ = std::move(tool); }
 
     // Starts making a package of the photographs in folder (an absolute path). False, with
     // why, when no tool is installed, the folder is no absolute path, or the game's storage

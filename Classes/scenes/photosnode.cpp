@@ -2,6 +2,7 @@
 
 #include "app/audio.h"
 #include "app/command.h"
+#include "content/packageinfo.h"
 #include "engine/Log.h"
 #include "storage/showntext.h"
 #include "ui/menuitemframe.h"
@@ -198,16 +199,17 @@ void CPhotosNode::Tell(const std::string& text) {
 
 std::string CPhotosNode::ProgressText(int done, int total) {
     if (total <= 0) {
-        return "Reading the photos";
+        return "Starting";
     }
     return std::to_string(done) + " of " + Photos(total);
 }
 
 std::string CPhotosNode::DoneText(const CPhotoPackJob& job) {
-    std::string text = fund::ShownText(job.GetName(), kLongestFolderName) +
-                       " is on your board:\n" + std::to_string(job.GetLevels()) +
-                       (job.GetLevels() == 1 ? " level" : " levels") + " from " +
-                       FolderName(job.GetFolder()) + ".";
+    PackageInfo made;
+    made.name = job.GetName();
+    std::string text = fund::ShownText(made.GetTitle(), kLongestFolderName) +
+                       " is on your board,\nwith " + std::to_string(job.GetLevels()) +
+                       (job.GetLevels() == 1 ? " level." : " levels.");
     if (job.GetSkippedCount() > 0) {
         text += "\n\n" + Photos(job.GetSkippedCount()) + " left out:" + SkipLines(job);
     }

@@ -98,6 +98,26 @@ TEST_F(PhotoPackTest, AgainUnderTheSameNameReplacesThePackageAndItsEntry) {
     }
 }
 
+// A run asked to stop (the game's Cancel: SIGTERM) begins no further photograph and
+// installs nothing, leaving the storage folder as it was.
+TEST_F(PhotoPackTest, AStoppedRunInstallsNothingAndLeavesNothingBehind) {
+    fs::create_directories(Photos());
+    WritePhoto(Photos() + "/a.jpg", "garden", 5);
+    WritePhoto(Photos() + "/b.jpg", "kitchen", 6);
+    WritePhoto(Photos() + "/c.jpg", "street", 7);
+    fs::create_directories(Storage());
+    const duo_test::TreeSnapshot before = duo_test::SnapshotTree(Storage());
+    tool::PhotoPackReport report;
+    std::string error;
+    size_t heard = 0;
+    EXPECT_FALSE(tool::MakePhotoPack(
+        Photos(), "Holiday", Storage(), 1, report, error, [&](size_t, size_t) { ++heard; },
+        [&] { return heard >= 1; }));
+    EXPECT_EQ(error, "stopped");
+    EXPECT_EQ(heard, 1u);
+    EXPECT_EQ(duo_test::SnapshotTree(Storage()), before);
+}
+
 struct BadCase {
     const char* name;
     bool photos;
