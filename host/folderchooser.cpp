@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr std::string_view kResponse = " org.freedesktop.portal.Request.Response (uint32 ";
-constexpr size_t kLongestShownPath = 120;
+constexpr size_t kLongestShownPath = 60;
 
 bool HasControlByte(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -216,13 +216,14 @@ DesktopFolderDialog::DesktopFolderDialog(const ChooserSetup& setup, std::string 
 }
 
 std::string DesktopFolderDialog::NoChooserMessage(bool headless) {
+    // Lines short enough for the game's box.
     if (headless) {
-        return std::string("A run without a window opens no folder chooser: set ") +
+        return std::string("A run without a window opens no folder chooser:\nset ") +
                ChooserSetup::kSetting + " to the folder of photographs.";
     }
-    return std::string("No folder chooser is installed. Install zenity (or the desktop's ") +
-           "file chooser portal), or start the game with " + ChooserSetup::kSetting +
-           " set to your folder of photographs.";
+    return std::string("No folder chooser is installed.\nInstall zenity (or the desktop's ") +
+           "file chooser portal),\nor start the game with " + ChooserSetup::kSetting +
+           "\nset to your folder of photographs.";
 }
 
 FolderDialog::Status DesktopFolderDialog::Poll() {
@@ -256,8 +257,8 @@ void DesktopFolderDialog::End(Status status, const std::string& message) {
 void DesktopFolderDialog::Choose(const std::string& folder) {
     std::string why;
     if (!IsUsableFolder(folder, why)) {
-        End(Status::Failed, "The folder " + fund::ShownText(folder, kLongestShownPath) + " " + why +
-                                ".");
+        End(Status::Failed,
+            "The folder chosen " + why + ":\n" + fund::ShownText(folder, kLongestShownPath));
         return;
     }
     folder_ = folder;
@@ -275,7 +276,7 @@ void DesktopFolderDialog::TryNext() {
         case Chooser::Setting: {
             std::string why;
             if (!IsUsableFolder(setup_.setting, why)) {
-                End(Status::Failed, std::string(ChooserSetup::kSetting) + " " + why + ": " +
+                End(Status::Failed, std::string(ChooserSetup::kSetting) + " " + why + ":\n" +
                                         fund::ShownText(setup_.setting, kLongestShownPath));
                 return;
             }

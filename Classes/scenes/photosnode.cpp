@@ -201,7 +201,7 @@ std::string CPhotosNode::ProgressText(int done, int total) {
     if (total <= 0) {
         return "Starting";
     }
-    return std::to_string(done) + " of " + Photos(total);
+    return std::to_string(done) + " of " + std::to_string(total);
 }
 
 std::string CPhotosNode::DoneText(const CPhotoPackJob& job) {

@@ -45,7 +45,7 @@ public:
     CProgressBar* GetProgressBar() const { return progressBar_; }
     engine::Label* GetProgressLabel() const { return progressLabel_; }
 
-    // "3 of 12 photos" ("1 photo"), "Starting" before the count is known.
+    // "3 of 12" photographs, "Starting" before the count is known.
     static std::string ProgressText(int done, int total);
     // The boxes' texts.
     static std::string DoneText(const CPhotoPackJob& job);

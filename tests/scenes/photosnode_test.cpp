@@ -199,7 +199,7 @@ TEST_F(PhotosTileTest, TheBarFollowsTheToolAndCancelStopsIt) {
     EXPECT_TRUE(tile->GetProgressBar()->IsVisible());
     EXPECT_TRUE(tile->GetCancel()->IsVisible());
     EXPECT_TRUE(FramesUntil([tile] { return tile->GetProgressBar()->GetVal() == 25; }));
-    EXPECT_EQ(tile->GetProgressLabel()->GetString(), "1 of 4 photos");
+    EXPECT_EQ(tile->GetProgressLabel()->GetString(), "1 of 4");
     Press(tile->GetCancel());
     EXPECT_EQ(tile->GetState(), State::Stopping);
     EXPECT_FALSE(tile->GetCancel()->IsVisible());
@@ -241,8 +241,7 @@ TEST_F(PhotosTileTest, AFolderThatGivesNoLevelSaysWhyWithTheToolsReasons) {
 
 TEST(PhotosTileText, ProgressCountsThePhotographs) {
     EXPECT_EQ(CPhotosNode::ProgressText(0, 0), "Starting");
-    EXPECT_EQ(CPhotosNode::ProgressText(0, 1), "0 of 1 photo");
-    EXPECT_EQ(CPhotosNode::ProgressText(3, 12), "3 of 12 photos");
+    EXPECT_EQ(CPhotosNode::ProgressText(3, 12), "3 of 12");
 }
 
 }  // namespace
