@@ -103,6 +103,11 @@ ChooserSetup ChooserSetup::OfThisProcess(bool headless) {
         setup.gdbus = FindProgram("gdbus");
         setup.zenity = FindProgram("zenity");
         setup.sessionBus = HasSessionBus();
+        const char* home = std::getenv("HOME");
+        std::string why;
+        if (home != nullptr && IsUsableFolder(home, why)) {
+            setup.home = home;
+        }
     }
     return setup;
 }
@@ -391,8 +396,12 @@ void DesktopFolderDialog::PollPortalAnswer() {
 
 void DesktopFolderDialog::StartZenity() {
     std::string why;
-    if (!zenity_.Start({setup_.zenity, "--file-selection", "--directory", "--title=" + title_},
-                       engine::ChildProcess::Errors::Dropped, why)) {
+    std::vector<std::string> argv = {setup_.zenity, "--file-selection", "--directory",
+                                     "--title=" + title_};
+    if (!setup_.home.empty()) {
+        argv.push_back("--filename=" + setup_.home + (setup_.home.back() == '/' ? "" : "/"));
+    }
+    if (!zenity_.Start(argv, engine::ChildProcess::Errors::Dropped, why)) {
         DUO_LOGW("host", "zenity cannot be started: %s", why.c_str());
         TryNext();
         return;

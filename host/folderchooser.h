@@ -5,7 +5,8 @@
 //     of the portal's signals is started first, then FileChooser.OpenFile is called with a
 //     token of ours and directory set, and the Response signal of the request with that token
 //     carries the folder's file:// address;
-//   - zenity --file-selection --directory, which prints the folder.
+//   - zenity --file-selection --directory, which prints the folder; it opens in the
+//     player's home folder (its own first view, the recent files, offers no folder).
 // A chooser that is missing is skipped, one that fails (no portal service on the bus) gives
 // way to the next; a run without a window opens none. Every program is started directly
 // with its arguments (never through a shell) and reaped; what they print is checked before
@@ -36,6 +37,7 @@ struct ChooserSetup {
     std::string gdbus;    // the programs' paths, "" when not installed
     std::string zenity;
     bool sessionBus = false;  // a session bus to reach the portal on
+    std::string home;         // the folder zenity opens in, "" for its own choice
 
     // This process's: its environment and PATH.
     static ChooserSetup OfThisProcess(bool headless);

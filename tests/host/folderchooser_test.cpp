@@ -26,16 +26,16 @@ TEST(FolderChooserTest, TheSettingReplacesEveryChooserAndTheOthersAreTriedWhenPr
         ChooserSetup setup;
         std::vector<Chooser> choosers;
     } cases[] = {
-        {"the setting", {false, "/photos", "/usr/bin/gdbus", "/usr/bin/zenity", true},
+        {"the setting", {false, "/photos", "/usr/bin/gdbus", "/usr/bin/zenity", true, ""},
          {Chooser::Setting}},
-        {"the setting, headless", {true, "/photos", "", "", false}, {Chooser::Setting}},
-        {"headless", {true, "", "/usr/bin/gdbus", "/usr/bin/zenity", true}, {}},
-        {"portal and zenity", {false, "", "/usr/bin/gdbus", "/usr/bin/zenity", true},
+        {"the setting, headless", {true, "/photos", "", "", false, ""}, {Chooser::Setting}},
+        {"headless", {true, "", "/usr/bin/gdbus", "/usr/bin/zenity", true, ""}, {}},
+        {"portal and zenity", {false, "", "/usr/bin/gdbus", "/usr/bin/zenity", true, ""},
          {Chooser::Portal, Chooser::Zenity}},
-        {"gdbus without a bus", {false, "", "/usr/bin/gdbus", "/usr/bin/zenity", false},
+        {"gdbus without a bus", {false, "", "/usr/bin/gdbus", "/usr/bin/zenity", false, ""},
          {Chooser::Zenity}},
-        {"the portal alone", {false, "", "/usr/bin/gdbus", "", true}, {Chooser::Portal}},
-        {"nothing", {false, "", "", "", true}, {}},
+        {"the portal alone", {false, "", "/usr/bin/gdbus", "", true, ""}, {Chooser::Portal}},
+        {"nothing", {false, "", "", "", true, ""}, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::PickChoosers(c.setup), c.choosers) << c.what;
@@ -211,6 +211,16 @@ TEST_F(FolderDialogTest, ThePlayersAnswerIsTakenWhicheverChooserAsks) {
         EXPECT_EQ(c.status == Status::Failed, !dialog.GetMessage().empty());
         EXPECT_EQ(engine::ChildProcess::GetRunningCount(), 0);
     }
+}
+
+// It opens in the player's home folder rather than on its list of recent files.
+TEST_F(FolderDialogTest, ZenityOpensInTheHomeFolder) {
+    ChooserSetup setup;
+    setup.zenity = Program("zenity", "for last; do :; done\necho \"${last#--filename=}\"");
+    setup.home = Photos();
+    DesktopFolderDialog dialog(setup, "Choose");
+    EXPECT_EQ(Decide(dialog), Status::Chosen) << dialog.GetMessage();
+    EXPECT_EQ(dialog.GetFolder(), Photos() + "/");
 }
 
 TEST_F(FolderDialogTest, ADesktopWithoutThePortalFallsBackToZenity) {
