@@ -99,7 +99,10 @@ std::string ShellUsage() {
            "      P               pause and resume (as does a tap on the clock)\n"
            "  In the settings:\n"
            "      Up, Down        choose the music or the effects slider\n"
-           "      Left, Right     move it\n";
+           "      Left, Right     move it\n"
+           "\n"
+           "Environment: DUO_PHOTO_FOLDER  the folder the catalogue's \"Your photos\" makes a\n"
+           "                               package of, in place of the folder chooser\n";
 }
 
 std::string ShellVersion() {
