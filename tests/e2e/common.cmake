@@ -137,3 +137,21 @@ function(e2e_same_picture first second why)
     e2e_fail("${why}:\n${out}${err}")
   endif()
 endfunction()
+
+# Draws the "photographs" that give levels into folder (made if missing), with a text file
+# beside them that is no picture: drawn scenes saved as JPEG stand in for a player's
+# photographs. TOOL is duo-content.
+function(e2e_draw_photos folder)
+  file(MAKE_DIRECTORY "${folder}")
+  foreach(photo "aquarium;3;a-reef" "street;4;b-street")
+    list(GET photo 0 theme)
+    list(GET photo 1 seed)
+    list(GET photo 2 file)
+    execute_process(COMMAND "${TOOL}" scene --theme ${theme} --seed ${seed}
+                            --out "${folder}/${file}.jpg" RESULT_VARIABLE code)
+    if(NOT code EQUAL 0)
+      e2e_fail("cannot draw the photograph ${file}")
+    endif()
+  endforeach()
+  file(WRITE "${folder}/notes.txt" "not a picture\n")
+endfunction()
