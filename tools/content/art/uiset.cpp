@@ -408,10 +408,10 @@ void Badges(std::vector<Frame>& out) {
         glyph::PlusBadge(cr, w - 32, h - 30, 48, palette::kLeaf);
     }));
     // The catalogue's tile of the player's own photographs: a folder that photographs stand
-    // out of, with a plus.
-    out.push_back(Make("Your photos.png", 208, 176, [](cairo_t* cr, double w, double h) {
-        const double left = 34;
-        const double right = w - 34;
+    // out of, with a plus. As wide as the tile shows a picture, so it is drawn unscaled.
+    out.push_back(Make("Your photos.png", 200, 168, [](cairo_t* cr, double w, double h) {
+        const double left = 30;
+        const double right = w - 30;
         const double top = h / 2 - 8;
         cairo_set_line_width(cr, 3);
         const auto back = [cr] {
