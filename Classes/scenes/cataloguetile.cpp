@@ -13,10 +13,10 @@ constexpr float kBarY = 62.0f;
 constexpr float kButtonY = 40.0f;
 const engine::Color4B kNoteColour{90, 100, 120, 255};
 // Side by side below the bar, in quiet colours, so neither reads as the tile's main button.
-constexpr float kProgressTextX = -38.0f;  // from the tile's middle
+constexpr float kProgressTextX = -42.0f;  // from the tile's middle
 constexpr float kProgressTextY = 32.0f;
 constexpr float kProgressTextSize = 15.0f;
-const engine::Vec2 kCancelPosition(64.0f, -8.0f);  // from the menu
+const engine::Vec2 kCancelPosition(58.0f, -8.0f);  // from the menu
 constexpr float kCancelSize = 18.0f;
 const engine::Color4B kProgressTextColour{60, 60, 60, 255};
 const engine::Color4B kCancelColour{150, 40, 40, 255};
