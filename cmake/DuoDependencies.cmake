@@ -2,7 +2,7 @@
 find_package(SDL2 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
@@ -20,7 +20,7 @@ find_package(Threads REQUIRED)
 
 # The heavy libraries the game opens at run time rather than at start-up
 # (engine/SharedLibrary.h): programs compile against their headers without linking them.
-foreach(lib SDL2_TTF SDL2_MIXER CURL LIBZIP)
+foreach(lib SDL2_TTF MPG123 CURL LIBZIP)
   add_library(Duo::${lib}_HEADERS INTERFACE IMPORTED)
   target_include_directories(Duo::${lib}_HEADERS INTERFACE ${${lib}_INCLUDE_DIRS})
   target_compile_options(Duo::${lib}_HEADERS INTERFACE ${${lib}_CFLAGS_OTHER})

@@ -1,138 +1,161 @@
 #include "engine/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
-#include "engine/SharedLibrary.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kFrequency = 44100;
-constexpr int kOutputChannels = 2;
-constexpr int kChunkSize = 1024;
+constexpr int kSamplesPerCallback = 1024;
 constexpr int kMixingChannels = 16;
+// A gain of one, in the fixed point the mixing multiplies by.
+constexpr int kUnity = 1 << 15;
+constexpr const char* kUndecodable = "neither a WAV nor an MP3 that decodes";
 
-// SDL_mixer with its codecs is opened when the first device opens, not when the program
-// starts (see SharedLibrary): the functions of it used here, by their declared types.
-struct MixerLibrary {
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
-    decltype(&::Mix_GetChunk) GetChunk = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
-    decltype(&::Mix_Init) Init = nullptr;
-    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_PauseMusic) PauseMusic = nullptr;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
-    decltype(&::Mix_Quit) Quit = nullptr;
-    decltype(&::Mix_ResumeMusic) ResumeMusic = nullptr;
-    decltype(&::Mix_SetPanning) SetPanning = nullptr;
-    decltype(&::Mix_Volume) Volume = nullptr;
-    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
+// Locks the device for the scope, so the callback sees each change whole.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
 };
 
-const MixerLibrary* LoadMixer() {
-    static SharedLibrary library("libSDL2_mixer-2.0.so.0");
-    static MixerLibrary table;
-    return library.BindTable(table,
-                             Function(&MixerLibrary::AllocateChannels, "Mix_AllocateChannels"),
-                             Function(&MixerLibrary::CloseAudio, "Mix_CloseAudio"),
-                             Function(&MixerLibrary::FreeChunk, "Mix_FreeChunk"),
-                             Function(&MixerLibrary::FreeMusic, "Mix_FreeMusic"),
-                             Function(&MixerLibrary::GetChunk, "Mix_GetChunk"),
-                             Function(&MixerLibrary::HaltChannel, "Mix_HaltChannel"),
-                             Function(&MixerLibrary::HaltMusic, "Mix_HaltMusic"),
-                             Function(&MixerLibrary::Init, "Mix_Init"),
-                             Function(&MixerLibrary::LoadMUS_RW, "Mix_LoadMUS_RW"),
-                             Function(&MixerLibrary::LoadWAV_RW, "Mix_LoadWAV_RW"),
-                             Function(&MixerLibrary::OpenAudio, "Mix_OpenAudio"),
-                             Function(&MixerLibrary::PauseMusic, "Mix_PauseMusic"),
-                             Function(&MixerLibrary::PlayChannelTimed, "Mix_PlayChannelTimed"),
-                             Function(&MixerLibrary::PlayMusic, "Mix_PlayMusic"),
-                             Function(&MixerLibrary::Playing, "Mix_Playing"),
-                             Function(&MixerLibrary::PlayingMusic, "Mix_PlayingMusic"),
-                             Function(&MixerLibrary::Quit, "Mix_Quit"),
-                             Function(&MixerLibrary::ResumeMusic, "Mix_ResumeMusic"),
-                             Function(&MixerLibrary::SetPanning, "Mix_SetPanning"),
-                             Function(&MixerLibrary::Volume, "Mix_Volume"),
-                             Function(&MixerLibrary::VolumeMusic, "Mix_VolumeMusic"));
-}
-
-// Null when the library cannot be opened.
-const MixerLibrary* Mixer() {
-    static const MixerLibrary* const api = LoadMixer();
-    return api;
-}
-
-// Only reached from an open device, so the library is there.
-const MixerLibrary& Mix() {
-    return *Mixer();
-}
-
-Mix_Music* AsMusic(void* music) {
-    return static_cast<Mix_Music*>(music);
-}
-
-Mix_Chunk* AsChunk(void* chunk) {
-    return static_cast<Mix_Chunk*>(chunk);
-}
-
-SDL_RWops* ReadFrom(const std::vector<uint8_t>& bytes) {
-    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+// pan from -1 (left) to 1 (right) with a gain from 0 to 1, as 8-bit sides and a 7-bit
+// volume (the steps other platforms' mixers take, so a sound is as loud as it was there).
+std::pair<int, int> Gains(float pan, float gain) {
+    const float clampedPan = std::clamp(pan, -1.0f, 1.0f);
+    const auto side = [](float weight) {
+        return static_cast<int>(std::lround(255.0f * std::min(weight, 1.0f)));
+    };
+    const int volume = static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * 128.0f));
+    const auto scaled = [volume](int s) { return volume * s * kUnity / (128 * 255); };
+    return {scaled(side(1.0f - clampedPan)), scaled(side(1.0f + clampedPan))};
 }
 
 }  // namespace
 
-void AudioDevice::MusicDeleter::operator()(void* music) const {
-    Mix().FreeMusic(AsMusic(music));
-}
-
-void AudioDevice::ChunkDeleter::operator()(void* chunk) const {
-    Mix().FreeChunk(AsChunk(chunk));
-}
-
 std::unique_ptr<AudioDevice> AudioDevice::Open() {
-    if (Mixer() == nullptr) {
-        DUO_LOGW("audio", "%s", "no audio library: sound stays silent");
-        return nullptr;
-    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DUO_LOGW("audio", "no audio subsystem (%s): sound stays silent", SDL_GetError());
         return nullptr;
     }
-    Mix().Init(MIX_INIT_MP3);
-    if (Mix().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSize) != 0) {
-        DUO_LOGW("audio", "no audio device (%s): sound stays silent", Mix_GetError());
-        Mix().Quit();
+    auto device = std::make_unique<AudioDevice>(OpenedToken{});
+    device->channels_.resize(kMixingChannels);
+    device->musicPiece_.resize(kSamplesPerCallback * kAudioChannels);
+    device->sum_.resize(kSamplesPerCallback * kAudioChannels);
+    SDL_AudioSpec want{};
+    want.freq = kAudioFrequency;
+    want.format = AUDIO_S16SYS;
+    want.channels = kAudioChannels;
+    want.samples = kSamplesPerCallback;
+    want.callback = &AudioDevice::OnMix;
+    want.userdata = device.get();
+    // No changes allowed: SDL converts to whatever the hardware takes, so the callback is
+    // always asked for this format and at most this many samples.
+    device->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device->device_ == 0) {
+        DUO_LOGW("audio", "no audio device (%s): sound stays silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix().AllocateChannels(kMixingChannels);
+    SDL_PauseAudioDevice(device->device_, 0);
     DUO_LOGD("audio", "audio device open on driver %s", SDL_GetCurrentAudioDriver());
-    return std::make_unique<AudioDevice>(OpenedToken{});
+    return device;
 }
 
 AudioDevice::~AudioDevice() {
-    Mix().HaltChannel(-1);
-    Mix().HaltMusic();
-    effects_.clear();
-    music_.reset();
-    Mix().CloseAudio();
-    Mix().Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void AudioDevice::OnMix(void* self, uint8_t* out, int bytes) {
+    static_cast<AudioDevice*>(self)->Mix(reinterpret_cast<int16_t*>(out),
+                                         static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
+void AudioDevice::Mix(int16_t* out, size_t count) {
+    // SDL never asks for more than the spec's samples; the rest would be silence.
+    std::fill_n(out + std::min(count, sum_.size()), count - std::min(count, sum_.size()), 0);
+    count = std::min(count, sum_.size());
+    std::fill_n(sum_.begin(), count, 0);
+    MixMusic(count);
+    for (Channel& channel : channels_) {
+        MixChannel(channel, count);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = static_cast<int16_t>(std::clamp(sum_[i], -32768, 32767));
+    }
+}
+
+void AudioDevice::MixMusic(size_t count) {
+    if (!music_.playing || music_.paused) {
+        return;
+    }
+    size_t done = 0;
+    while (done < count) {
+        const size_t got = ReadMusic(musicPiece_.data() + done, count - done);
+        done += got;
+        if (done == count) {
+            break;
+        }
+        if (!music_.loop || (got == 0 && music_.at == 0)) {
+            music_.playing = false;  // the end, or a stream that gives nothing
+            break;
+        }
+        music_.at = 0;
+        if (music_.stream && !music_.stream->Rewind()) {
+            music_.playing = false;
+            break;
+        }
+    }
+    for (size_t i = 0; i < done; ++i) {
+        sum_[i] += musicPiece_[i] * musicGain_ / kUnity;
+    }
+}
+
+size_t AudioDevice::ReadMusic(int16_t* out, size_t count) {
+    if (music_.stream) {
+        const size_t got = music_.stream->Read(out, count);
+        music_.at += got;
+        return got;
+    }
+    const std::vector<int16_t>& samples = music_.whole.samples;
+    const size_t got = std::min(count, samples.size() - music_.at);
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(music_.at), got, out);
+    music_.at += got;
+    return got;
+}
+
+void AudioDevice::MixChannel(Channel& channel, size_t count) {
+    size_t i = 0;
+    while (channel.sound != nullptr && i < count) {
+        const std::vector<int16_t>& samples = channel.sound->samples;
+        const size_t n = std::min(count - i, samples.size() - channel.at);
+        for (size_t k = 0; k + 1 < n; k += 2) {
+            sum_[i + k] += samples[channel.at + k] * channel.left / kUnity;
+            sum_[i + k + 1] += samples[channel.at + k + 1] * channel.right / kUnity;
+        }
+        i += n;
+        channel.at += n;
+        if (channel.at >= samples.size()) {
+            channel.at = 0;
+            if (!channel.loop || samples.empty()) {
+                channel.sound = nullptr;
+            }
+        }
+    }
 }
 
 bool AudioDevice::LoadMusic(const std::string& file, std::vector<uint8_t> bytes) {
@@ -141,58 +164,73 @@ bool AudioDevice::LoadMusic(const std::string& file, std::vector<uint8_t> bytes)
         DUO_LOGW("audio", "music %s does not play: no bytes", file.c_str());
         return false;
     }
-    musicBytes_ = std::move(bytes);
-    // The stream owns its reader (freesrc) and reads from musicBytes_ while it plays.
-    music_.reset(Mix().LoadMUS_RW(ReadFrom(musicBytes_), 1));
-    if (!music_) {
-        DUO_LOGW("audio", "music %s does not decode: %s", file.c_str(), Mix_GetError());
-        musicBytes_.clear();
+    // Decoded off the lock: the stream reads from the bytes' buffer, which a move keeps.
+    Music music;
+    music.stream = Mp3Stream::Open(bytes);
+    if (!music.stream) {
+        music.whole.samples = DecodeSound(bytes);
+    }
+    if (!music.stream && music.whole.samples.empty()) {
+        DUO_LOGW("audio", "music %s does not decode: %s", file.c_str(), kUndecodable);
         return false;
     }
+    DeviceLock lock(device_);
+    musicBytes_ = std::move(bytes);
+    music_ = std::move(music);
     musicFile_ = file;
     return true;
 }
 
 void AudioDevice::UnloadMusic() {
-    if (music_) {
-        Mix().HaltMusic();
-    }
-    music_.reset();
+    DeviceLock lock(device_);
+    music_ = Music{};
     musicBytes_.clear();
     musicFile_.clear();
 }
 
 bool AudioDevice::PlayMusic(bool loop) {
-    if (!music_) {
+    DeviceLock lock(device_);
+    if (!music_.stream && music_.whole.samples.empty()) {
         DUO_LOGW("audio", "%s", "music does not play: none is loaded");
         return false;
     }
-    if (Mix().PlayMusic(AsMusic(music_.get()), loop ? -1 : 1) != 0) {
-        DUO_LOGW("audio", "music %s does not play: %s", musicFile_.c_str(), Mix_GetError());
+    if (music_.stream && !music_.stream->Rewind()) {
+        DUO_LOGW("audio", "music %s does not play: it does not start over", musicFile_.c_str());
         return false;
     }
+    music_.at = 0;
+    music_.loop = loop;
+    music_.playing = true;
+    music_.paused = false;
     return true;
 }
 
 void AudioDevice::HaltMusic() {
-    Mix().HaltMusic();
+    DeviceLock lock(device_);
+    music_.playing = false;
+    music_.paused = false;
 }
 
 void AudioDevice::PauseMusic() {
-    Mix().PauseMusic();
+    DeviceLock lock(device_);
+    music_.paused = music_.playing;
 }
 
 void AudioDevice::ResumeMusic() {
-    Mix().ResumeMusic();
+    DeviceLock lock(device_);
+    music_.paused = false;
 }
 
 void AudioDevice::SetMusicVolume(float volume) {
-    Mix().VolumeMusic(static_cast<int>(
-        std::lround(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME))));
+    // In the 7-bit steps of the effects' gains, so both volumes move alike.
+    const int steps = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 128.0f));
+    DeviceLock lock(device_);
+    musicGain_ = steps * kUnity / 128;
 }
 
 bool AudioDevice::IsMusicActive() const {
-    return Mix().PlayingMusic() != 0;
+    DeviceLock lock(device_);
+    return music_.playing;
 }
 
 bool AudioDevice::LoadEffect(const std::string& key, const std::vector<uint8_t>& bytes) {
@@ -200,14 +238,27 @@ bool AudioDevice::LoadEffect(const std::string& key, const std::vector<uint8_t>&
         DUO_LOGW("audio", "effect %s does not load: no bytes", key.c_str());
         return false;
     }
-    // Effects decode whole, so the bytes are not needed afterwards.
-    ChunkHandle chunk(Mix().LoadWAV_RW(ReadFrom(bytes), 1));
-    if (!chunk) {
-        DUO_LOGW("audio", "effect %s does not decode: %s", key.c_str(), Mix_GetError());
+    auto sound = std::make_unique<Sound>();
+    sound->samples = DecodeSound(bytes);
+    if (sound->samples.empty()) {
+        DUO_LOGW("audio", "effect %s does not decode: %s", key.c_str(), kUndecodable);
         return false;
     }
-    effects_[key] = std::move(chunk);
+    auto it = effects_.find(key);
+    if (it != effects_.end()) {
+        HaltSound(it->second.get());
+    }
+    effects_[key] = std::move(sound);
     return true;
+}
+
+void AudioDevice::HaltSound(const Sound* sound) {
+    DeviceLock lock(device_);
+    for (Channel& channel : channels_) {
+        if (channel.sound == sound) {
+            channel.sound = nullptr;
+        }
+    }
 }
 
 int AudioDevice::PlayEffect(const std::string& key, bool loop, float pan, float gain) {
@@ -215,36 +266,39 @@ int AudioDevice::PlayEffect(const std::string& key, bool loop, float pan, float 
     if (it == effects_.end()) {
         return -1;
     }
-    const int channel = Mix().PlayChannelTimed(-1, AsChunk(it->second.get()), loop ? -1 : 0, -1);
-    if (channel < 0) {
-        DUO_LOGW("audio", "effect %s does not play: %s", key.c_str(), Mix_GetError());
+    DeviceLock lock(device_);
+    auto free = std::find_if(channels_.begin(), channels_.end(),
+                             [](const Channel& c) { return c.sound == nullptr; });
+    if (free == channels_.end()) {
+        DUO_LOGW("audio", "effect %s does not play: every channel is busy", key.c_str());
         return -1;
     }
-    const float clampedPan = std::clamp(pan, -1.0f, 1.0f);
-    const auto side = [](float weight) {
-        return static_cast<Uint8>(std::lround(255.0f * std::min(weight, 1.0f)));
-    };
-    // Set on every play: a channel keeps its panning from the effect it played before.
-    Mix().SetPanning(channel, side(1.0f - clampedPan), side(1.0f + clampedPan));
-    Mix().Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) *
-                                                       static_cast<float>(MIX_MAX_VOLUME))));
-    return channel;
+    const auto [left, right] = Gains(pan, gain);
+    *free = Channel{it->second.get(), 0, loop, left, right};
+    return static_cast<int>(free - channels_.begin());
 }
 
 bool AudioDevice::IsPlaying(int channel, const std::string& key) const {
     auto it = effects_.find(key);
-    return channel >= 0 && it != effects_.end() && Mix().Playing(channel) != 0 &&
-           Mix().GetChunk(channel) == AsChunk(it->second.get());
+    if (channel < 0 || channel >= static_cast<int>(channels_.size()) || it == effects_.end()) {
+        return false;
+    }
+    DeviceLock lock(device_);
+    return channels_[static_cast<size_t>(channel)].sound == it->second.get();
 }
 
 void AudioDevice::HaltChannel(int channel) {
-    if (channel >= 0) {
-        Mix().HaltChannel(channel);
+    if (channel >= 0 && channel < static_cast<int>(channels_.size())) {
+        DeviceLock lock(device_);
+        channels_[static_cast<size_t>(channel)].sound = nullptr;
     }
 }
 
 void AudioDevice::HaltAllChannels() {
-    Mix().HaltChannel(-1);
+    DeviceLock lock(device_);
+    for (Channel& channel : channels_) {
+        channel.sound = nullptr;
+    }
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 // Files are found and read through FileUtils (so the read hook applies). A missing file or
 // one that does not decode plays nothing and is logged; nothing is reported to the caller.
 //
-// Limits: SDL_mixer cannot change pitch, so every effect plays at pitch 1.0 whatever is asked.
+// Limits: the mixer does not change pitch, so every effect plays at pitch 1.0 whatever is asked.
 // The silent back end has no clock: there, music played once and effects played once go on
 // "playing" until stopped, and undecodable files cannot be told from good ones.
 #pragma once

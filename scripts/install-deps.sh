@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libspng-dev libturbojpeg0-dev libjpeg-dev
+  libsdl2-dev libsdl2-ttf-dev libmpg123-dev libspng-dev libturbojpeg0-dev libjpeg-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev libstb-dev libx11-dev
   libcairo2-dev libmp3lame-dev libcpp-httplib-dev libssl-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev
