@@ -66,8 +66,8 @@ std::vector<int16_t> DecodeWav(const std::vector<uint8_t>& bytes) {
     }
     SDL_AudioCVT cvt;
     std::vector<int16_t> samples;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                          kAudioChannels, kAudioFrequency) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kAudioChannels,
+                          kAudioFrequency) >= 0) {
         std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
         std::memcpy(work.data(), data, length);
         cvt.buf = work.data();
@@ -139,7 +139,8 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(const std::vector<uint8_t>& bytes) {
     };
     // Whatever the file's rate and channels, out comes the device's format; the library
     // resamples when it must.
-    mpg->param(handle, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+    // Added to the defaults, which skip the encoder's delay and padding (a seamless loop).
+    mpg->param(handle, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg->format_none(handle);
     const bool ready =
         mpg->format(handle, kAudioFrequency, MPG123_STEREO, MPG123_ENC_SIGNED_16) == MPG123_OK &&
@@ -164,8 +165,8 @@ size_t Mp3Stream::Read(int16_t* out, size_t count) {
     size_t total = 0;
     while (total < count) {
         size_t done = 0;
-        const int result = Mpg123()->read(handle, out + total, (count - total) * sizeof(int16_t),
-                                          &done);
+        const int result =
+            Mpg123()->read(handle, out + total, (count - total) * sizeof(int16_t), &done);
         total += done / sizeof(int16_t);
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
             break;

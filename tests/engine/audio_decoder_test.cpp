@@ -40,7 +40,8 @@ TEST(AudioDecoderTest, AStreamReadsTheWholeDecodingAndStartsOverWhenRewound) {
     for (int round = 0; round < 2; ++round) {
         std::vector<int16_t> read(whole.size() + 100);
         size_t got = 0;
-        while (size_t n = stream->Read(read.data() + got, std::min<size_t>(777, read.size() - got))) {
+        while (size_t n =
+                   stream->Read(read.data() + got, std::min<size_t>(777, read.size() - got))) {
             got += n;
         }
         read.resize(got);
