@@ -15,7 +15,6 @@
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "game/defeatdialog.h"
-#include "game/levelscene.h"
 #include "game/pausedialog.h"
 #include "game/puzzledata.h"
 #include "game/tooltable.h"
@@ -142,10 +141,6 @@ CPlayScene::CPlayScene(CSceneCallBack* callback)
     setUp_ = true;
     running_ = true;
     CTimerMgr::Instance().addTimer(this, kTimerId, kTickSeconds);
-}
-
-std::vector<std::string> CPlayScene::GetPicturesToKeep() const {
-    return {std::string(CLevelScene::kBackground) + ".cpt"};
 }
 
 CPlayScene::~CPlayScene() {

@@ -54,8 +54,6 @@
 
 class CPlayScene : public CBaseScene, public TimeCallback, public CGDataCallBack {
 public:
-    // The level selection's background: every game ends there.
-    std::vector<std::string> GetPicturesToKeep() const override;
     static constexpr const char* kBackground = "bg4.jpg";
     static constexpr int kStartSeconds = 120;
     static constexpr int kMissPenalty = 5;
