@@ -443,4 +443,22 @@ TEST_F(LevelThumbnailTest, ARevisitDecodesNothingAndANewVersionStartsAfresh) {
     EXPECT_EQ(CLevelThumbnails::Instance().GetDecodeCount(), 72u);
 }
 
+// The texture is only as tall as the package needs: one past a full row and the largest
+// package still keep every thumbnail in one texture, shown on every page.
+TEST_F(LevelThumbnailTest, EveryThumbnailOfAPackageFitsItsOneTexture) {
+    for (const int count : {13, CPuzzleData::kLevels}) {
+        CLevelThumbnails::Instance().Clear();
+        UsePicturedPackage(count, count);
+        Complete(Range(1, count));
+        CLevelScene* scene = Show<CLevelScene>();
+        for (int first = 1; first <= count; first += CLevelScene::kPerPage) {
+            EXPECT_EQ(WithThumbnail(*scene),
+                      Set(first, std::min(count, first + CLevelScene::kPerPage - 1)))
+                << count << " levels, page from " << first;
+            scene->OnNext(nullptr);
+        }
+        EXPECT_EQ(CLevelThumbnails::Instance().GetTextureCount(), 1u) << count << " levels";
+    }
+}
+
 }  // namespace
