@@ -159,11 +159,16 @@ bool CImagePackage::AddImage(const std::string& name, const engine::Image* image
 }
 
 bool CImagePackage::MakeTexture() {
+    // Down to the lowest shelf only: the renderer clears every byte of a texture it makes,
+    // so the rows below would cost memory for nothing (a later add makes a taller one).
+    const int height = std::min(texHeight_, RoundUpTo8(cursorY_ + shelfHeight_));
+    const size_t bytes = static_cast<size_t>(texWidth_) * static_cast<size_t>(height) *
+                         static_cast<size_t>(bytesPerPixel_);
     engine::RefPtr<engine::Texture> texture(engine::Texture::Create());
     const auto format = alpha_ ? engine::PixelFormat::RGBA8888 : engine::PixelFormat::RGB888;
     if (!texture->InitWithData(
-            pixels_.data(), pixels_.size(), format, texWidth_, texHeight_,
-            engine::Size(static_cast<float>(texWidth_), static_cast<float>(texHeight_)),
+            pixels_.data(), bytes, format, texWidth_, height,
+            engine::Size(static_cast<float>(texWidth_), static_cast<float>(height)),
             engine::Texture::Restore::Empty)) {
         return false;
     }

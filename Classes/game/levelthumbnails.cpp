@@ -31,15 +31,7 @@ void CLevelThumbnails::Select(const PackageInfo& package) {
     Clear();
     decodes_ = decodes;
     key_ = key;
-    packages_ = std::make_unique<CImagePackages>(kTextureSide, TextureHeight(package.count), false);
-}
-
-int CLevelThumbnails::TextureHeight(int levels) {
-    // Only as tall as the package's thumbnails need: the renderer clears a texture's every
-    // byte when it makes it, so a 20-level package would otherwise hold 4 MiB for 0.5.
-    constexpr int perRow = kTextureSide / kSide;
-    const int rows = (std::max(levels, 1) + perRow - 1) / perRow;
-    return std::min(kTextureSide, rows * kSide);
+    packages_ = std::make_unique<CImagePackages>(kTextureSide, kTextureSide, false);
 }
 
 void CLevelThumbnails::Prepare(const PackageInfo& package, const std::vector<int>& levels) {

@@ -1,7 +1,7 @@
 // CLevelThumbnails: small pictures of a package's levels for the level selection, each the
 // level's base picture resampled with the game's own scaler and packed into shared textures
-// (a 128-level package fits one 1024 x 880 texture without alpha; a 20-level one 1024 x 160),
-// each shaded so the number over it stands out.
+// (a 128-level package fits one 1024 x 1024 texture without alpha, made only as tall as
+// its rows: 1024 x 160 for 20 levels), each shaded so the number over it stands out.
 //
 // The thumbnails of the package last shown stay for the rest of the run, so coming back
 // from a level does not decode its pictures again; another package, or the same one
@@ -49,8 +49,6 @@ private:
     CLevelThumbnails() = default;
     // The identity of a package's pictures: starts afresh when it changes.
     static std::string KeyOf(const PackageInfo& package);
-    // The height of the texture that holds this many thumbnails.
-    static int TextureHeight(int levels);
     void Select(const PackageInfo& package);
     // Decodes, resamples, shades and packs the pictures of these files side by side.
     void AddBatch(const std::vector<std::string>& names);

@@ -108,6 +108,32 @@ TEST_F(FilledShelfTest, KeepsTheFirstPictureOfARepeatedName) {
     EXPECT_EQ(RectOf(package_, TempDir() / "p7.png"), Rect(300, 200, 10, 10));
 }
 
+// The texture reaches down to the lowest shelf only; a picture on a new shelf makes a
+// taller one, which shows it.
+TEST_F(FilledShelfTest, MakesTheTextureOnlyAsTallAsItsShelves) {
+    engine::RefPtr<engine::Sprite> first(package_.CreateSprite(names_[3]));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTexture()->GetPixelsWide(), 1024);
+    EXPECT_EQ(first->GetTexture()->GetPixelsHigh(), 400);
+
+    const engine::Image low = Pattern(200, 50, false, 3);
+    const std::string lowName = content_test::SavePng(low, TempDir() / "low.png");
+    for (int i = 4; i < 6; ++i) {  // the second shelf full: no room for 200 more
+        ASSERT_TRUE(package_.Add(Numbered(300, 200, i)));
+    }
+    ASSERT_TRUE(package_.Add(lowName));
+    EXPECT_EQ(RectOf(package_, lowName), Rect(0, 400, 200, 50));
+    engine::Sprite* sprite = package_.CreateSprite(lowName);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetTexture()->GetPixelsHigh(), 456) << "450 rounded up to 8";
+    EXPECT_EQ(first->GetTexture()->GetPixelsHigh(), 400);
+
+    engine::Scene* scene = RunScene();
+    content_test::PlaceAt(sprite, scene, {200, 200});
+    Step();
+    EXPECT_TRUE(content_test::FrameShows(CaptureFrame(), {200, 200}, low));
+}
+
 TEST_F(ImagePackageTest, SetsTheReasonOfEachFailure) {
     CImagePackage rgb(64, 64, false);
     EXPECT_FALSE(rgb.Add((TempDir() / "missing.png").string()));
