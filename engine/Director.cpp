@@ -35,6 +35,14 @@ void Director::RunWithScene(Scene* scene) {
 void Director::ReplaceScene(Scene* scene) {
     DUO_ASSERT(scene != nullptr, "Director: null scene");
     nextScene_ = scene;
+    makeNext_ = nullptr;
+}
+
+void Director::ReplaceSceneWith(std::function<Scene*()> make, std::vector<std::string> keep) {
+    DUO_ASSERT(make != nullptr, "Director: no scene maker");
+    nextScene_.Reset();
+    makeNext_ = std::move(make);
+    keepForNext_ = std::move(keep);
 }
 
 void Director::SetOpenGLView(GLView* view) {
@@ -84,7 +92,7 @@ double Director::SecondsUntilChange() const {
     if (!animating_) {
         return std::numeric_limits<double>::infinity();
     }
-    if (nextScene_ || displayStats_ || actionManager_->HasUnpausedActions() ||
+    if (nextScene_ || makeNext_ || displayStats_ || actionManager_->HasUnpausedActions() ||
         TextureCache::Instance().HasPrefetched()) {
         return 0.0;
     }
@@ -108,6 +116,10 @@ void Director::FollowView() {
 }
 
 void Director::ApplyPendingScene() {
+    if (makeNext_) {
+        MakePendingScene();
+        return;
+    }
     if (!nextScene_) {
         return;
     }
@@ -118,13 +130,33 @@ void Director::ApplyPendingScene() {
     const bool replacing = runningScene_ != nullptr;
     EndRunningScene();
     if (replacing) {
-        // What the old scene held and the new one did not take: its pictures (but those the
-        // new one keeps for its successor) and then the heap's free pages.
-        TextureCache::Instance().RemoveUnusedTexturesExcept(next->GetPicturesToKeep());
-        Heap::GiveBackFreeMemory();
+        // What the old scene held and the new one did not take (but what the new one keeps
+        // for its successor).
+        LetGoOfUnused(next->GetPicturesToKeep());
     }
     runningScene_ = next;
     runningScene_->OnEnter();
+}
+
+void Director::MakePendingScene() {
+    const std::function<Scene*()> make = std::move(makeNext_);
+    makeNext_ = nullptr;
+    if (runningScene_) {
+        EndRunningScene();
+        LetGoOfUnused(keepForNext_);
+    }
+    runningScene_ = make();
+    // And what the making itself freed (the pictures' decoding buffers).
+    Heap::GiveBackFreeMemory();
+    DUO_ASSERT(runningScene_ != nullptr, "Director: the maker gave no scene");
+    if (runningScene_) {
+        runningScene_->OnEnter();
+    }
+}
+
+void Director::LetGoOfUnused(const std::vector<std::string>& keep) {
+    TextureCache::Instance().RemoveUnusedTexturesExcept(keep);
+    Heap::GiveBackFreeMemory();
 }
 
 void Director::EndRunningScene() {
@@ -142,6 +174,7 @@ void Director::DispatchRendererRecreated() {
 
 void Director::Reset() {
     nextScene_.Reset();
+    makeNext_ = nullptr;
     EndRunningScene();
     AutoreleasePool::Instance().Clear();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
@@ -46,6 +47,11 @@ public:
     // dropped. The director retains the scene.
     void RunWithScene(Scene* scene);
     void ReplaceScene(Scene* scene);
+    // Records a scene that make gives when the next frame applies the change: only after
+    // the running scene has ended and the cached pictures nothing uses any more (but those
+    // named in keep) are let go, so the two scenes never hold their pictures at once. It
+    // replaces any scene recorded before; make must give a scene.
+    void ReplaceSceneWith(std::function<Scene*()> make, std::vector<std::string> keep);
 
     Scheduler& GetScheduler() { return *scheduler_; }
     ActionManager& GetActionManager() { return *actionManager_; }
@@ -106,7 +112,10 @@ public:
 private:
     Director();
     void ApplyPendingScene();
+    void MakePendingScene();
     void EndRunningScene();
+    // After a scene ended: the cached pictures nothing else uses, then the heap's free pages.
+    static void LetGoOfUnused(const std::vector<std::string>& keep);
     // Picks up a new window size; calls the view-resized function when the viewport changed.
     void FollowView();
 
@@ -118,6 +127,8 @@ private:
     std::function<void()> viewResized_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
+    std::function<Scene*()> makeNext_;  // or the scene to make, with what to keep for it
+    std::vector<std::string> keepForNext_;
     bool animating_ = true;
     double animationInterval_ = 1.0 / 60.0;
     unsigned long totalFrames_ = 0;

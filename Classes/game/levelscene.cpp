@@ -39,7 +39,7 @@ constexpr float kHeaderSize = 52.0f;
 
 }  // namespace
 
-std::vector<std::string> CLevelScene::GetPicturesToKeep() const {
+std::vector<std::string> CLevelScene::PicturesToKeep() {
     return {std::string(CPlayScene::kBackground) + ".cpt"};
 }
 

@@ -42,7 +42,8 @@ public:
     explicit CLevelScene(CSceneCallBack* callback);
 
     // The play scene's background: a level is what the player goes to from here.
-    std::vector<std::string> GetPicturesToKeep() const override;
+    static std::vector<std::string> PicturesToKeep();
+    std::vector<std::string> GetPicturesToKeep() const override { return PicturesToKeep(); }
 
     void OnClose() override;
     virtual void OnLevel(engine::Ref* sender);

@@ -45,7 +45,7 @@ constexpr CSceneMgr::Route kRoutes[] = {
     {SceneCode::Splash, "company", false, &Make<CCompanyScene>},
     {SceneCode::MainMenu, "main", true, &Make<CMainScene>},
     {SceneCode::Play, "play", true, &Make<CPlayScene>},
-    {SceneCode::Levels, "level", true, &Make<CLevelScene>},
+    {SceneCode::Levels, "level", true, &Make<CLevelScene>, &CLevelScene::PicturesToKeep},
     {SceneCode::Catalogue, "level", true, &Make<CShopScene>},
     {SceneCode::Board, "package", true, &Make<CPackageScene>},
     {SceneCode::HowToPlay, "howtoplay", false, &Make<CHowToPlayScene>},
@@ -153,21 +153,23 @@ void CSceneMgr::Show(const Route& route) {
         return;
     }
     Analytics::Page(route.page);
-    // The engine takes the scene over; the maker's reference goes with the autorelease pool.
-    engine::Scene* scene = route.create(this);
-    RunScene(scene);
-    if (route.offersReward) {
-        CRewardDialog::CreateInstance(scene);
-    }
-}
-
-void CSceneMgr::RunScene(engine::Scene* scene) {
+    const auto make = [this, route] {
+        // The engine takes the scene over; the maker's reference goes with the autorelease
+        // pool.
+        engine::Scene* scene = route.create(this);
+        if (route.offersReward) {
+            CRewardDialog::CreateInstance(scene);
+        }
+        return scene;
+    };
     engine::Director& director = engine::Director::Instance();
-    if (director.GetRunningScene() != nullptr) {
-        director.ReplaceScene(scene);
-    } else {
-        director.RunWithScene(scene);
+    if (director.GetRunningScene() == nullptr) {
+        director.RunWithScene(make());
+        return;
     }
+    // Made once the running scene has gone with its pictures: both scenes' backgrounds and
+    // sheets alive at once were the run's peak of memory.
+    director.ReplaceSceneWith(make, route.keep != nullptr ? route.keep() : std::vector<std::string>{});
 }
 
 engine::Scene* CSceneMgr::GetCurScene() const {

@@ -29,6 +29,8 @@ public:
         const char* page;
         bool offersReward;
         engine::Scene* (*create)(CSceneCallBack* callback);
+        // The cached pictures the scene keeps for the one it leads to, when it names any.
+        std::vector<std::string> (*keep)() = nullptr;
     };
 
     static CSceneMgr& Instance();
@@ -60,8 +62,6 @@ public:
     void ShowShop();
     void ShowPackage();
 
-    // Replaces the running scene at once, or starts the engine with it.
-    void RunScene(engine::Scene* scene);
     engine::Scene* GetCurScene() const;
     // Adds the seconds since the last count to the save's play time (not saved here); a
     // clock that went back or stood still adds nothing.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -135,6 +136,47 @@ TEST_F(SpriteTest, ASceneChangeLetsGoOfThePicturesNothingUsesButThoseKept) {
     EXPECT_EQ(cache.GetTextureForKey("old.png"), nullptr);
     EXPECT_NE(cache.GetTextureForKey("kept.png"), nullptr);
     EXPECT_NE(cache.GetTextureForKey("shown.png"), nullptr);
+}
+
+// A scene made by its maker at the change comes after the old scene has ended and its
+// pictures have gone (but those kept), so the two never hold them at once; a maker recorded
+// later replaces an earlier one, which never runs.
+TEST_F(SpriteTest, ASceneMadeAtTheChangeComesAfterTheOldScenesPicturesWent) {
+    for (const char* name : {"old.png", "kept.png"}) {
+        ASSERT_TRUE(Quadrants().SaveToFile((TempDir() / name).string()));
+    }
+    engine::Scene* first = RunScene();
+    for (const char* name : {"old.png", "kept.png"}) {
+        first->AddChild(Sprite::Create(name));
+    }
+    Step();
+    engine::Director& director = engine::Director::Instance();
+    engine::TextureCache& cache = engine::TextureCache::Instance();
+    bool dropped = false;
+    director.ReplaceSceneWith(
+        [&] {
+            dropped = true;
+            return engine::CreateAutoreleased<engine::Scene>();
+        },
+        {});
+    bool oldGone = false;
+    bool keptStayed = false;
+    engine::Scene* made = nullptr;
+    director.ReplaceSceneWith(
+        [&] {
+            oldGone = director.GetRunningScene() == nullptr &&
+                      cache.GetTextureForKey("old.png") == nullptr;
+            keptStayed = cache.GetTextureForKey("kept.png") != nullptr;
+            made = engine::CreateAutoreleased<engine::Scene>();
+            return made;
+        },
+        {"kept.png"});
+    EXPECT_EQ(director.GetRunningScene(), first) << "until the next frame";
+    Step();
+    EXPECT_TRUE(oldGone);
+    EXPECT_TRUE(keptStayed);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(director.GetRunningScene(), made);
 }
 
 // Each is named in a warning with the reason.

@@ -69,7 +69,9 @@ TEST_F(FrontTest, StartSplashMainMenuAndTheRewardOverIt) {
     EXPECT_EQ(alerts_.Texts("@cmd@"), std::vector<std::string>{"exit\x01\x02"
                                                                "faq"});
 
-    // Within two hours the next scene change offers nothing.
+    // Within two hours the next scene change offers nothing. The old menu is held, so the
+    // new one (made once it has ended) cannot take its address.
+    const engine::RefPtr<CMainScene> old(menu);
     manager_.ShowMainMenu();
     Step();
     ASSERT_NE(Current<CMainScene>(), nullptr);

@@ -172,7 +172,9 @@ TEST_F(SceneMgrTest, ShowingARouteReportsItsPageAndRunsTheScene) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Pages(), std::vector<std::string>{"test"});
 
-    // The shown scene reports to the manager; a second route replaces it at the next frame.
+    // The shown scene reports to the manager; a second route replaces it at the next frame
+    // (the first held, so the second, made once it has ended, cannot take its address).
+    const engine::RefPtr<CountingScene> held(first);
     manager.Show({SceneCode{43}, "again", false, &MakeCounting});
     EXPECT_EQ(manager.GetCurScene(), first);
     Step();
@@ -191,12 +193,12 @@ TEST_F(SceneMgrTest, EachCodeWithASceneShowsItAndReportsItsPage) {
         SCOPED_TRACE(code);
         manager.Show({SceneCode{42}, "test", false, &MakeCounting});
         Step();
-        engine::Scene* ended = manager.GetCurScene();
+        const engine::RefPtr<engine::Scene> ended(manager.GetCurScene());
         alerts_.alerts.clear();
-        manager.OnSceneEnd(ended, code, 0);
+        manager.OnSceneEnd(ended.Get(), code, 0);
         EXPECT_EQ(Pages(), std::vector<std::string>{route->page});
         Step();
-        EXPECT_NE(manager.GetCurScene(), ended);
+        EXPECT_NE(manager.GetCurScene(), ended.Get());
     }
 }
 
