@@ -151,6 +151,9 @@ CPlayScene::~CPlayScene() {
     if (leftPicture_ != nullptr) {
         engine::TextureCache::Instance().RemoveTexture(leftPicture_->GetTexture());
     }
+    if (altered_) {
+        engine::TextureCache::Instance().RemoveTexture(altered_.Get());
+    }
 }
 
 bool CPlayScene::HasLevel() const {
@@ -175,23 +178,19 @@ void CPlayScene::AddFrames() {
 }
 
 bool CPlayScene::LoadAltered() {
-    auto altered = std::make_unique<CImage>();
-    if (!altered->Load(package_.GetFileName2(level_) + ".cpt", false)) {
-        return false;
-    }
-    altered_ = std::move(altered);
-    return true;
+    altered_ = engine::TextureCache::Instance().AddImage(package_.GetFileName2(level_) + ".cpt");
+    return altered_ != nullptr;
 }
 
 void CPlayScene::AddRightPicture() {
-    if (altered_->GetTexture() != nullptr) {
+    if (altered_) {
         rightPicture_ = AddSprite(package_.GetFileName(level_), {kHalf, kHalf}, frames_[1]);
     }
 }
 
 void CPlayScene::PasteDifferences() {
     package_.levels[static_cast<size_t>(level_ - 1)].Rand(differences_);
-    engine::Texture* texture = altered_->GetTexture();
+    engine::Texture* texture = altered_.Get();
     const engine::Rect whole(0, 0, static_cast<float>(texture->GetPixelsWide()),
                              static_cast<float>(texture->GetPixelsHigh()));
     for (int i = 0; i < kDrawn; ++i) {

@@ -41,12 +41,13 @@
 #include "app/timermgr.h"
 #include "content/difpos.h"
 #include "content/gdata.h"
-#include "content/image.h"
 #include "content/packageinfo.h"
 #include "engine/ClippingNode.h"
 #include "engine/EventListener.h"
 #include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "game/touchrecord.h"
 #include "game/zoomview.h"
 #include "ui/basescene.h"
@@ -212,7 +213,9 @@ private:
 
     int level_ = 0;
     PackageInfo package_;
-    std::unique_ptr<CImage> altered_;  // keeps the patches' texture refilled after a restore
+    // The patches' texture, from the texture cache (which reads it again from its file after
+    // a lost context, so no copy of its pixels is kept).
+    engine::RefPtr<engine::Texture> altered_;
     bool relaxed_ = false;
 
     // Nodes of the scene's tree; the tree keeps them alive.

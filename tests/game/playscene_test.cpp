@@ -474,16 +474,33 @@ TEST_F(PlaySceneTest, LeavingByTheCloseButtonOrTheBackKeyRecordsNothing) {
     }
 }
 
-TEST_F(PlaySceneTest, TheSceneTakesItsTimerAndItsPictureAwayWhenItGoes) {
+TEST_F(PlaySceneTest, TheSceneTakesItsTimerAndItsPicturesAwayWhenItGoes) {
     CPlayScene* scene = Play(1);
     ASSERT_NE(CTimerMgr::Instance().GetTimers(scene), nullptr);
     const std::string picture = Package().GetFileName(1) + ".cpt";
+    const std::string altered = Package().GetFileName2(1) + ".cpt";
     engine::TextureCache& cache = engine::TextureCache::Instance();
     ASSERT_EQ(cache.GetTextureForKey(picture), scene->GetLeftPicture()->GetTexture());
+    ASSERT_EQ(cache.GetTextureForKey(altered), scene->GetPatch(0)->GetTexture());
     RunScene();
     Step(2);
     EXPECT_EQ(CTimerMgr::Instance().GetTimers(scene), nullptr);
     EXPECT_EQ(cache.GetTextureForKey(picture), nullptr);
+    EXPECT_EQ(cache.GetTextureForKey(altered), nullptr);
+}
+
+// The altered picture keeps no copy of its pixels: after a lost context the texture cache
+// reads it again, and the patches still show it.
+TEST_F(PlaySceneTest, ThePatchesShowAgainAfterALostContext) {
+    CPlayScene* scene = Play(1, 42);
+    ASSERT_TRUE(View().RecreateRenderer());
+    engine::TextureCache::Instance().ReloadAllTextures();
+    CGData::Instance().SetGlRestore(!CGData::Instance().GetGlRestore());
+    Step();
+    for (int i = 0; i < CPlayScene::kDrawn; ++i) {
+        EXPECT_EQ(PixelAt(OnRight(Middle(scene->GetDifference(i)))), play_test::kPatchColour)
+            << i;
+    }
 }
 
 // A level that cannot be set up: background and close button (and the left picture when only
