@@ -86,7 +86,8 @@ void AudioDevice::OnMix(void* self, uint8_t* out, int bytes) {
 }
 
 void AudioDevice::Mix(int16_t* out, size_t count) {
-    // SDL never asks for more than the spec's samples; the rest would be silence.
+    // SDL never asks for more than the samples the device was opened with; the rest would be
+    // silence.
     std::fill_n(out + std::min(count, sum_.size()), count - std::min(count, sum_.size()), 0);
     count = std::min(count, sum_.size());
     std::fill_n(sum_.begin(), count, 0);
