@@ -17,6 +17,7 @@ const engine::Color4B kInk{50, 60, 80, 255};
 CHowToPlayScene::CHowToPlayScene(CSceneCallBack* callback)
     : CBaseScene(callback, kBackground, {.hasClose = true, .aspectFix = true}) {
     CFrameMgr::Instance();  // the close button is made from the main sheet's frames
+    InsetCloseItem();
     engine::Label* title = engine::Label::CreateWithTTF(kTitle, kFont, kTitleSize, engine::Size(),
                                                         engine::TextHAlignment::Center);
     engine::Label* text = engine::Label::CreateWithTTF(kText, kFont, kTextSize, engine::Size(),

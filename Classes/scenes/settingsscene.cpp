@@ -59,6 +59,7 @@ engine::Label* MakeText(const std::string& text, float size, engine::Vec2 anchor
 CSettingsScene::CSettingsScene(CSceneCallBack* callback)
     : CBaseScene(callback, kBackground, {.hasClose = true, .aspectFix = true}) {
     CFrameMgr::Instance();  // the controls come from the main sheet
+    InsetCloseItem();
     const CGSettings& settings = CGSettings::Instance();
     AddRowLabel("Music", kMusicY);
     music_ = AddSlider(

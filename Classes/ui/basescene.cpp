@@ -65,6 +65,12 @@ void CBaseScene::ShowScene(SceneCode code, int32_t param) {
     }
 }
 
+void CBaseScene::InsetCloseItem() {
+    if (closeItem_) {
+        closeItem_->SetPosition(kInsetCloseAt);
+    }
+}
+
 void CBaseScene::CloseClick(engine::Ref* /*sender*/) {
     if (ended_) {
         return;

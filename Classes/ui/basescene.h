@@ -78,6 +78,10 @@ public:
     bool IsImageFile(const std::string& name) const;
 
     CMenuItemFrame* GetCloseItem() const { return closeItem_.Get(); }
+    // Where the level selection and the package board keep their close button: inside the
+    // screen with a margin, so its round edge is not cut off by the window's corner.
+    static constexpr engine::Vec2 kInsetCloseAt{1195, 715};
+    void InsetCloseItem();
     engine::Sprite* GetBackground() const { return background_.Get(); }
     engine::Menu* GetMenu() const { return menu_.Get(); }
     bool IsEnded() const { return ended_; }

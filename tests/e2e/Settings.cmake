@@ -111,8 +111,8 @@ if(NOT options STREQUAL "0001")
 endif()
 
 # --- relaxed play ---
-set(relaxed_on "key s\nwait 1s\ntap 590 320\nwait 10\ntap 1245 765\nwait 1s\n")
-set(how_to "key s\nwait 1s\ntap 430 180\nwait 1s\ntap 1245 765\nwait 1s\n")
+set(relaxed_on "key s\nwait 1s\ntap 590 320\nwait 10\ntap 1195 715\nwait 1s\n")
+set(how_to "key s\nwait 1s\ntap 430 180\nwait 1s\ntap 1195 715\nwait 1s\n")
 play(relaxed-look "${to_menu}${how_to}${relaxed_on}${menu_to_level1}screenshot look\n")
 file(READ "${work}/relaxed-look-storage/host-commands.log" log)
 e2e_expect_in_order("${log}" "@analytics_page@ settings" "@analytics_page@ howtoplay"

@@ -28,7 +28,7 @@ constexpr engine::Vec2 kFullscreen{590, 410};
 constexpr engine::Vec2 kRelaxed{590, 320};
 constexpr engine::Vec2 kHowToPlay{430, 180};
 constexpr engine::Vec2 kReset{850, 180};
-constexpr engine::Vec2 kClose{1245, 765};
+constexpr engine::Vec2 kClose = CBaseScene::kInsetCloseAt;
 // The question's two buttons on the 740 x 400 box.
 constexpr engine::Vec2 kYes{640.0f - 143.33f, 400 - 200 + 80};
 constexpr engine::Vec2 kNo{640.0f + 143.33f, 400 - 200 + 80};
