@@ -29,14 +29,16 @@ CNoticeBox::CNoticeBox(engine::Node* parent, const std::string& title, const std
 }
 
 engine::Label* CNoticeBox::AddText(const std::string& text, float size, float y, float height) {
-    engine::Label* label = engine::Label::CreateWithTTF(text, "font.ttf", size, engine::Size(),
-                                                        engine::TextHAlignment::Center);
+    // A long line wraps at the box's width rather than shrinking until it cannot be read;
+    // only text taller than its room is scaled down.
+    const float width = GetRect().size.width - 2.0f * kSideMargin;
+    engine::Label* label = engine::Label::CreateWithTTF(
+        text, "font.ttf", size, engine::Size(width, 0.0f), engine::TextHAlignment::Center);
     if (label == nullptr) {
         return nullptr;
     }
     label->SetTextColor(kInk);
     const engine::Size made = label->GetContentSize();
-    const float width = GetRect().size.width - 2.0f * kSideMargin;
     if (made.width > 0.0f && made.height > 0.0f) {
         label->SetScale(std::min({1.0f, width / made.width, height / made.height}));
     }

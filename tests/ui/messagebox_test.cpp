@@ -348,12 +348,18 @@ float DrawnHeight(const engine::Label* label) {
 
 }  // namespace
 
-TEST_F(MessageBoxTest, ANoticeShowsItsTitleAndTextAndShrinksALongTextIntoTheBox) {
+TEST_F(MessageBoxTest, ANoticeWrapsALongLineAndShrinksOnlyATallTextIntoTheBox) {
     std::string ten = "Intro";
     for (int i = 1; i <= 10; ++i) {
         ten += "\n" + std::to_string(i) + ".  100 XP   2023-11-14 19:26";
     }
-    for (const std::string& text : {std::string("One line"), ten + "\n" + ten}) {
+    const std::string longLine =
+        "No entries yet: win a level, and the experience points you then have in all become "
+        "the first.";
+    // A line wider than the box wraps at full size; only text taller than its room shrinks.
+    const std::pair<std::string, bool> cases[] = {
+        {"One line", true}, {longLine, true}, {ten + "\n" + ten, false}};
+    for (const auto& [text, fullSize] : cases) {
         CNoticeBox* box = CNoticeBox::CreateInstance(scene_, "Total experience", text);
         Step();
         ASSERT_NE(box->GetTitleLabel(), nullptr);
@@ -368,6 +374,6 @@ TEST_F(MessageBoxTest, ANoticeShowsItsTitleAndTextAndShrinksALongTextIntoTheBox)
         EXPECT_GE(middle - DrawnHeight(label) / 2.0f, 120.0f) << text;
         EXPECT_LE(middle + DrawnHeight(label) / 2.0f, height - 60.0f) << text;
         EXPECT_LE(label->GetContentSize().width * label->GetScaleX(), box->GetRect().size.width);
-        EXPECT_EQ(label->GetScaleX() == 1.0f, text == "One line");
+        EXPECT_EQ(label->GetScaleX() == 1.0f, fullSize) << text;
     }
 }
