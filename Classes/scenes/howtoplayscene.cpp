@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kFont = "font.ttf";
 constexpr float kTitleSize = 48.0f;
 constexpr float kTextSize = 26.0f;
-const engine::Vec2 kTitleAt(640.0f, 615.0f);
+const engine::Vec2 kTitleAt(640.0f, 630.0f);
 const engine::Vec2 kTextAt(640.0f, 355.0f);
 const engine::Color4B kInk{50, 60, 80, 255};
 

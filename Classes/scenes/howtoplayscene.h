@@ -24,6 +24,8 @@ public:
         "A win earns experience points and opens the next level.\n"
         "More Sets, on the package board, downloads new packages.\n"
         "\n"
+        "In a game, the wheel or + and - zoom and 0 shows the whole pictures;\n"
+        "P or a tap on the clock pauses, and 1 to 4 use the tools.\n"
         "Escape goes back; F11 or Alt+Enter switches fullscreen.";
 
     explicit CHowToPlayScene(CSceneCallBack* callback);
