@@ -100,6 +100,10 @@ std::string ShellUsage() {
            "  In the settings:\n"
            "      Up, Down        choose the music or the effects slider\n"
            "      Left, Right     move it\n"
+           "  In the catalogue (More Sets):\n"
+           "      Up, Down        scroll by a third of a row, as a notch of the wheel does\n"
+           "      Page Up, Down   scroll by the view between header and footer\n"
+           "      Home, End       the first row, the last\n"
            "\n"
            "Environment: DUO_PHOTO_FOLDER  the folder the catalogue's \"Your photos\" makes a\n"
            "                               package of, in place of the folder chooser\n";
