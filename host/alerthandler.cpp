@@ -84,7 +84,9 @@ void AlertHandler::Show(const std::string& title, const std::string& text, bool 
 void AlertHandler::OnAlert(const std::string& text, const std::string& title) {
     if (!IsMarkedTitle(title)) {
         WriteLine("alert [" + EscapeForLog(title) + "] " + EscapeForLog(text));
-        Show(title, text);
+        // In the game's own style, as the leaderboard's: a system box looks foreign and
+        // holds up the frame loop (music, downloads under way) until it is closed.
+        Show(title, text, !headless_);
         return;
     }
     WriteLine(title + " " + EscapeForLog(text));

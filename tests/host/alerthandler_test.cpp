@@ -136,11 +136,12 @@ TEST_F(AlertHandlerTest, AnalyticsGoToTheirOwnLog) {
               "1700000000 event Play,Win,3\n");
 }
 
-TEST_F(AlertHandlerTest, OrdinaryAlertsBecomeMessageBoxesWithAWindow) {
+TEST_F(AlertHandlerTest, OrdinaryAlertsBecomeTheGamesOwnBoxesWithAWindow) {
     auto handler = Make(false);
     handler->OnAlert("Download Kitchen_Shelf failed, please try again later!", "Duoscope");
     ASSERT_EQ(handler->PendingBoxes().size(), 1u);
     EXPECT_EQ(handler->PendingBoxes().front().title, "Duoscope");
+    EXPECT_TRUE(handler->PendingBoxes().front().inGame);
     EXPECT_TRUE(heard.empty());
 }
 
