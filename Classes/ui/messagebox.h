@@ -364,6 +364,10 @@ void CMessageBox<FUNC>::OnEnter() {
         touchListener_->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
             OnTouchEnded(t, e);
         };
+        // A touch taken away (the window lost, a gesture) ends as a lifted one does.
+        touchListener_->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+            OnTouchEnded(t, e);
+        };
         dispatcher.AddEventListenerWithSceneGraphPriority(touchListener_.Get(), this);
     }
     if (!keyListener_) {

@@ -214,4 +214,28 @@ TEST_F(EndDialogTest, TheTimeUpDialogRecordsNothing) {
     EXPECT_FALSE(std::filesystem::exists(recordFile_));
 }
 
+TEST_F(EndDialogTest, TheTimeUpDialogStepsAsideWhileHeldDownOffItsButtons) {
+    auto* dialog = CDefeatDialog<CodeLog>::CreateInstance(scene_, CodeLog{&codes_});
+    Step();
+    const auto shown = [dialog] {
+        return dialog->GetTitleLabel()->IsVisible() && dialog->GetHintLabel()->IsVisible();
+    };
+    ASSERT_TRUE(shown());
+    // Held on the pictures (outside the box) or on the box itself: out of the way until lifted.
+    for (engine::Vec2 at : {engine::Vec2(150, 600), engine::Vec2(640, 420)}) {
+        engine_test::TouchDown(at);
+        Step();
+        EXPECT_TRUE(dialog->IsSteppedAside());
+        EXPECT_FALSE(shown());
+        engine_test::TouchUp(at);
+        Step();
+        EXPECT_FALSE(dialog->IsSteppedAside());
+        EXPECT_TRUE(shown());
+    }
+    EXPECT_TRUE(codes_.empty()) << "a hold closes nothing";
+    engine_test::Tap(kOk);  // a button still answers at once, with the box in place
+    StepSeconds(1.0f);
+    EXPECT_EQ(codes_, std::vector<int>{1});
+}
+
 }  // namespace
