@@ -13,9 +13,10 @@ namespace {
 
 constexpr const char* kPollKey = "photos";
 constexpr float kButtonTextSize = 24.0f;
-// The photographs left out that a box names, each cut to a line of it.
+// The photographs left out that a box names, each cut to a line of it (the box's text wraps
+// at its width: 55 bytes and the "..." fit one line at the box's text size).
 constexpr size_t kSkipsShown = 5;
-constexpr size_t kLongestSkipLine = 64;
+constexpr size_t kLongestSkipLine = 55;
 constexpr size_t kLongestFolderName = 40;
 
 std::string FolderName(const std::string& folder) {

@@ -7,7 +7,7 @@ namespace {
 constexpr float kTitleSize = 34.0f;
 constexpr float kTextSize = 20.0f;
 // Room left free along the box's sides, and for the button row along its bottom.
-constexpr float kSideMargin = 40.0f;
+constexpr float kSideMargin = 32.0f;
 constexpr float kButtonRow = 128.0f;
 constexpr float kTitleRow = 60.0f;
 const engine::Color4B kInk{30, 40, 60, 255};
