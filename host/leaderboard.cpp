@@ -153,7 +153,7 @@ std::string Leaderboard::Describe() const {
                      [](const Score& a, const Score& b) { return a.score > b.score; });
     best.resize(std::min(best.size(), kKept));
     std::string text =
-        "The ten best on this computer. Each entry is the experience points\n"
+        "The ten best on this computer. Each entry is the experience points "
         "you had in all after a win, and the day and time of that win.\n";
     int rank = 0;
     for (const Score& s : best) {
