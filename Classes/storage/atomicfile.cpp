@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,9 +80,53 @@ Sweeps& TheSweeps() {
     return sweeps;
 }
 
-// Creates and locks a temporary beside path; -1 when none can be made. A sweep of another
-// process may remove it between the two steps, which the lock then shows: try again.
+// A temporary's name: path, the mark, then random letters and digits.
+bool RandomTemporaryName(const std::string& path, std::vector<char>& name) {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[kRandomPart];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        return false;
+    }
+    std::string text = path + kTemporaryMark;
+    for (const unsigned char b : bytes) {
+        text += kChars[b % (sizeof kChars - 1)];
+    }
+    name.assign(text.begin(), text.end());
+    name.push_back('\0');
+    return true;
+}
+
+// An unnamed file in the folder, locked before it is given its name: no sweep of another
+// process can ever find it unlocked. -1 where the file system or /proc cannot do it.
+int CreateLockedBeforeNamed(const std::string& path, std::vector<char>& name) {
+    const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX) == 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        constexpr int kAttempts = 8;
+        for (int attempt = 0; attempt < kAttempts && RandomTemporaryName(path, name); ++attempt) {
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0) {
+                return fd;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Creates and locks a temporary beside path; -1 when none can be made. Where the file cannot
+// be locked before it has a name, a sweep of another process may remove it between the two
+// steps, which the lock then shows: try again.
 int CreateLockedTemporary(const std::string& path, std::vector<char>& name) {
+    if (const int fd = CreateLockedBeforeNamed(path, name); fd >= 0) {
+        return fd;
+    }
     constexpr int kAttempts = 3;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string pattern = path + kTemporaryMark + std::string(kRandomPart, 'X');
