@@ -83,20 +83,26 @@ void* CountedAligned(std::size_t size, std::align_val_t align) {
     return p;
 }
 
+// SDL's allocator as the game sets it up, which the counting ones below hand on to.
+SDL_malloc_func g_nextMalloc = nullptr;
+SDL_calloc_func g_nextCalloc = nullptr;
+SDL_realloc_func g_nextRealloc = nullptr;
+SDL_free_func g_nextFree = nullptr;
+
 void* SdlMalloc(size_t size) {
     g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
+    return g_nextMalloc(size);
 }
 void* SdlCalloc(size_t n, size_t size) {
     g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::calloc(n, size);
+    return g_nextCalloc(n, size);
 }
 void* SdlRealloc(void* p, size_t size) {
     g_sdlAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::realloc(p, size);
+    return g_nextRealloc(p, size);
 }
 void SdlFree(void* p) {
-    std::free(p);
+    g_nextFree(p);
 }
 
 // Goes nowhere when a scene ends, but remembers that it did.
@@ -503,7 +509,9 @@ int main(int argc, char** argv) {
     }
     // The heap as the game has it (host/main.cpp), before any thread starts.
     engine::Heap::KeepFreedMemory();
+    engine::Heap::PutSdlBuffersOnLargePages();
     // Before SDL allocates anything, so every SDL allocation is counted.
+    SDL_GetMemoryFunctions(&g_nextMalloc, &g_nextCalloc, &g_nextRealloc, &g_nextFree);
     SDL_SetMemoryFunctions(&SdlMalloc, &SdlCalloc, &SdlRealloc, &SdlFree);
     return bench::RunBenchmarks(argc, argv);
 }

@@ -21,6 +21,11 @@ public:
     // Before any other thread starts (the heap count is fixed when a thread first allocates).
     static void KeepFreedMemory();
     static void GiveBackFreeMemory();
+    // SDL's buffers of nearly 2 MiB and more (the software renderer's frame and the textures
+    // of backgrounds and sprite sheets, which SDL clears as it makes them) on the system's
+    // 2 MiB pages where it offers them: one fault for each 2 MiB instead of 512. Before SDL
+    // allocates anything; a buffer SDL frees goes back to the system at once.
+    static void PutSdlBuffersOnLargePages();
 };
 
 }  // namespace engine

@@ -139,6 +139,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     engine::Heap::KeepFreedMemory();
+    engine::Heap::PutSdlBuffersOnLargePages();
     std::set_terminate(&OnTerminate);
     try {
         return Run(argc, argv);
