@@ -13,6 +13,7 @@
 #include "engine/CpuCount.h"
 #include "engine/FileUtils.h"
 #include "engine/JpegBands.h"
+#include "engine/Qoi.h"
 
 namespace engine {
 
@@ -33,6 +34,16 @@ struct Header {
     uint32_t width = 0;
     uint32_t height = 0;
 };
+
+enum class Kind { None, Jpeg, Png, Qoi };
+
+Kind KindOf(const uint8_t* data, size_t size) {
+    Qoi::Header qoi;
+    return IsJpeg(data, size)                  ? Kind::Jpeg
+           : IsPng(data, size)                 ? Kind::Png
+           : Qoi::ReadHeader(data, size, qoi) ? Kind::Qoi
+                                               : Kind::None;
+}
 
 uint32_t BigEndian16(const uint8_t* p) {
     return (uint32_t{p[0]} << 8) | p[1];
@@ -103,6 +114,18 @@ bool PngChunksAreWhole(const uint8_t* data, size_t size) {
         pos += kFrame + length;
     }
     return false;
+}
+
+Header QoiHeader(const uint8_t* data, size_t size) {
+    Qoi::Header qoi;
+    return Qoi::ReadHeader(data, size, qoi) ? Header{qoi.channels, qoi.width, qoi.height}
+                                            : Header{};
+}
+
+Header HeaderOf(Kind kind, const uint8_t* data, size_t size) {
+    return kind == Kind::Jpeg  ? JpegHeader(data, size)
+           : kind == Kind::Png ? PngHeader(data, size)
+                               : QoiHeader(data, size);
 }
 
 // Pictures larger than any the game uses are refused before the decoder allocates for them.
@@ -190,11 +213,11 @@ bool Image::ReadSize(const uint8_t* data, size_t size, int& width, int& height) 
     if (data == nullptr) {
         return false;
     }
-    const bool jpeg = IsJpeg(data, size);
-    if (!jpeg && !IsPng(data, size)) {
+    const Kind kind = KindOf(data, size);
+    if (kind == Kind::None) {
         return false;
     }
-    const Header header = jpeg ? JpegHeader(data, size) : PngHeader(data, size);
+    const Header header = HeaderOf(kind, data, size);
     if (header.width == 0 || header.height == 0 || header.width > INT32_MAX ||
         header.height > INT32_MAX) {
         return false;
@@ -248,20 +271,43 @@ bool Image::Decode(const uint8_t* data, size_t size, bool jpegAsRgba, bool allRg
     if (size > static_cast<size_t>(INT32_MAX)) {
         return Refuse("more than 2 GiB");
     }
-    const bool jpeg = IsJpeg(data, size);
-    if (!jpeg && !IsPng(data, size)) {
+    const Kind kind = KindOf(data, size);
+    if (kind == Kind::None) {
         return Refuse("neither a PNG nor a JPEG");
     }
-    const Header header = jpeg ? JpegHeader(data, size) : PngHeader(data, size);
+    const bool jpeg = kind == Kind::Jpeg;
+    const Header header = HeaderOf(kind, data, size);
     if (std::string refusal = RefusalOf(header, jpeg, jpegAsRgba); !refusal.empty()) {
         return Refuse(std::move(refusal));
     }
-    if (!jpeg && !PngChunksAreWhole(data, size)) {
+    if (kind == Kind::Png && !PngChunksAreWhole(data, size)) {
         return Refuse("a PNG chunk runs past the end of the bytes");
     }
     natural = jpegAsRgba ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    if (kind == Kind::Qoi) {
+        return DecodeQoi(data, size, allRgba, natural, into);
+    }
     return jpeg ? DecodeJpeg(data, size, header.components, jpegAsRgba || allRgba, into)
                 : DecodePng(data, size, allRgba, natural, into);
+}
+
+bool Image::DecodeQoi(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural,
+                      uint8_t* into) {
+    Qoi::Header header;
+    Qoi::ReadHeader(data, size, header);  // read once already
+    natural = header.channels == 4 ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
+    const PixelFormat format = allRgba ? PixelFormat::RGBA8888 : natural;
+    const size_t bytes = size_t{header.width} * header.height * BytesPerPixel(format);
+    PixelBuffer out(into != nullptr ? 0 : bytes);
+    if (!Qoi::Decode(data, size, header, into != nullptr ? into : out.data(),
+                     BytesPerPixel(format))) {
+        return Refuse("the QOI picture ends before its last pixel");
+    }
+    if (into == nullptr) {
+        Adopt(std::move(out), static_cast<int>(header.width), static_cast<int>(header.height),
+              format);
+    }
+    return true;
 }
 
 bool Image::DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba,

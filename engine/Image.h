@@ -2,10 +2,10 @@
 // 3 bytes R, G, B (RGB888, 24 bits per pixel) or 4 bytes R, G, B, A (RGBA8888, 32 bits,
 // straight alpha). Owned by whoever made it; the game's picture class derives from it.
 //
-// Decoding, PNG and JPEG only (told by the content, not the name; pictures arrive in
+// Decoding, PNG, JPEG and QOI only (told by the content, not the name; pictures arrive in
 // downloaded archives, so no other decoder sees untrusted bytes): a JPEG, grey
-// or colour, and a PNG without alpha give RGB888; a PNG with an alpha channel, or a palette
-// PNG with transparent entries, gives RGBA8888. CMYK JPEGs come out in the right colours.
+// or colour, and a PNG or QOI without alpha give RGB888; a PNG or QOI with an alpha channel,
+// or a palette PNG with transparent entries, gives RGBA8888. CMYK JPEGs come out in the right colours.
 // With jpegAsRgba, a colour JPEG gives RGBA8888 with alpha 255 and a grey one fails.
 //
 // Every Init* either succeeds or leaves the image empty, with GetFailure saying why (for the
@@ -39,7 +39,7 @@ public:
     Image(Image&&) noexcept = default;
     Image& operator=(Image&&) noexcept = default;
 
-    // The size a PNG or JPEG declares in its header, read without decoding; false when the
+    // The size a PNG, JPEG or QOI declares in its header, read without decoding; false when the
     // bytes are neither or the header is cut short.
     static bool ReadSize(const uint8_t* data, size_t size, int& width, int& height);
 
@@ -99,6 +99,8 @@ private:
                 PixelFormat& natural, uint8_t* into = nullptr);
     bool DecodeJpeg(const uint8_t* data, size_t size, int components, bool asRgba, uint8_t* into);
     bool DecodePng(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural,
+                   uint8_t* into);
+    bool DecodeQoi(const uint8_t* data, size_t size, bool allRgba, PixelFormat& natural,
                    uint8_t* into);
 
     int width_ = 0;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "atlas.h"
+#include "io/pixmap.h"
 #include "rectpacker.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace {
@@ -290,13 +290,12 @@ TEST(AtlasCommandTest, WritesTheSheetAndItsPropertyList) {
     std::ifstream plist(dir / "s.plist");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plist), {}),
               tool::AtlasPlist(expected, "s.png"));
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load((dir / "s.png").c_str(), &w, &h, &n, 4);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(w, expected.width);
-    EXPECT_EQ(h, expected.height);
-    EXPECT_TRUE(std::equal(expected.rgba.begin(), expected.rgba.end(), pixels));
-    stbi_image_free(pixels);
+    // A PNG or a QOI, whichever decodes faster; every pixel as packed either way.
+    tool::Pixmap sheet;
+    ASSERT_TRUE(tool::LoadPicture(dir / "s.png", 4, sheet));
+    EXPECT_EQ(sheet.width, expected.width);
+    EXPECT_EQ(sheet.height, expected.height);
+    EXPECT_EQ(sheet.pixels, expected.rgba);
 }
 
 TEST(AtlasCommandTest, RefusesBadInputAndWritesNothing) {

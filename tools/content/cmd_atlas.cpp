@@ -113,7 +113,7 @@ int Atlas(const std::vector<std::string>& args) {
     }
     tool::Pixmap picture(sheet.width, sheet.height, 4);
     picture.pixels = std::move(sheet.rgba);
-    const std::vector<std::uint8_t> png = tool::EncodePng(picture);
+    const std::vector<std::uint8_t> png = tool::EncodeFastestToDecode(picture);
     if (png.empty()) {
         return tool::Fail("atlas: cannot encode the sheet");
     }

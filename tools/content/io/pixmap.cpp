@@ -4,6 +4,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +18,39 @@
 // After <cstdio>: it names FILE without including it.
 #include <jpeglib.h>
 
+#include "engine/Image.h"
+#include "engine/Qoi.h"
 #include "storage/atomicfile.h"
 
 namespace tool {
 
+namespace {
+
+// A sheet the pipeline wrote as QOI, which stb_image does not read.
+bool DecodeQoi(const std::vector<uint8_t>& bytes, int channels, Pixmap& out) {
+    engine::Qoi::Header header;
+    if (!engine::Qoi::ReadHeader(bytes.data(), bytes.size(), header) || header.width == 0 ||
+        header.height == 0 || header.width > 16384 || header.height > 16384) {
+        return false;
+    }
+    Pixmap result(int(header.width), int(header.height), channels);
+    if (!engine::Qoi::Decode(bytes.data(), bytes.size(), header, result.pixels.data(),
+                             channels)) {
+        return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
+}  // namespace
+
 bool DecodePicture(const std::vector<uint8_t>& bytes, int channels, Pixmap& out) {
     if (bytes.empty() || bytes.size() > 0x7fffffff || (channels != 3 && channels != 4)) {
         return false;
+    }
+    engine::Qoi::Header qoi;
+    if (engine::Qoi::ReadHeader(bytes.data(), bytes.size(), qoi)) {
+        return DecodeQoi(bytes, channels, out);
     }
     int w = 0;
     int h = 0;
@@ -164,6 +192,44 @@ std::vector<uint8_t> EncodePng(const Pixmap& picture) {
         }
     }
     return best;
+}
+
+namespace {
+
+// The median time the game takes to decode the file as it decodes a texture's, in seconds.
+double DecodeSeconds(const std::vector<uint8_t>& file) {
+    constexpr int kRuns = 7;
+    std::vector<double> seconds;
+    for (int run = 0; run < kRuns; ++run) {
+        engine::Image image;
+        engine::PixelFormat natural = engine::PixelFormat::RGBA8888;
+        const auto start = std::chrono::steady_clock::now();
+        if (!image.InitWithImageDataAsRgba(file.data(), file.size(), natural)) {
+            return 1e9;
+        }
+        seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(seconds.begin(), seconds.begin() + kRuns / 2, seconds.end());
+    return seconds[kRuns / 2];
+}
+
+}  // namespace
+
+// The picture is decoded while the player waits, so of its PNG and its QOI the one the game
+// decodes faster is kept, timed here as the game decodes it. QOI is larger (half as much
+// again for the drawn art), which costs a little more reading and unsealing, so it is chosen
+// only when it decodes at least twice as fast: then the choice does not flip between builds
+// on a busy machine either.
+std::vector<uint8_t> EncodeFastestToDecode(const Pixmap& picture) {
+    std::vector<uint8_t> png = EncodePng(picture);
+    if (png.empty()) {
+        return png;
+    }
+    std::vector<uint8_t> qoi =
+        engine::Qoi::Encode(picture.pixels.data(), uint32_t(picture.width),
+                            uint32_t(picture.height), picture.channels);
+    return DecodeSeconds(qoi) * 2.0 <= DecodeSeconds(png) ? qoi : png;
 }
 
 Pixmap Crop(const Pixmap& picture, int x, int y, int w, int h) {

@@ -23,7 +23,7 @@ struct Pixmap {
     const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * channels]; }
 };
 
-// Decodes PNG or JPEG bytes into `channels` channels (3 or 4); false (out untouched) when
+// Decodes PNG, JPEG or QOI bytes into `channels` channels (3 or 4); false (out untouched) when
 // the bytes are not a picture.
 bool DecodePicture(const std::vector<uint8_t>& bytes, int channels, Pixmap& out);
 bool LoadPicture(const std::string& path, int channels, Pixmap& out);
@@ -31,6 +31,8 @@ bool LoadPicture(const std::string& path, int channels, Pixmap& out);
 // Empty on failure.
 std::vector<uint8_t> EncodeJpeg(const Pixmap& picture, int quality);
 std::vector<uint8_t> EncodePng(const Pixmap& picture);
+// Its PNG or its QOI, whichever the game decodes clearly faster; empty on failure.
+std::vector<uint8_t> EncodeFastestToDecode(const Pixmap& picture);
 
 // The rectangle must lie inside the picture.
 Pixmap Crop(const Pixmap& picture, int x, int y, int w, int h);
