@@ -28,9 +28,12 @@ constexpr int kKeptTop = 128 << 20;
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kSmallPage = 4096;
-// A buffer has a mapping of its own from here on: rounded up to whole large pages when that
-// wastes at most an eighth of them.
-constexpr size_t kLeastOnLargePages = kLargePage / 8 * 7;
+// A buffer is rounded up to whole large pages when that adds at most this much (every byte
+// of a page SDL clears is resident): the start scene's 1.8 MiB sheet and 3.9 MiB background
+// are, the 7 MiB main sheet keeps its last part on small pages. From the least such size
+// on, a buffer has a mapping of its own.
+constexpr size_t kMostRoundingWaste = size_t{256} << 10;
+constexpr size_t kLeastOnLargePages = kLargePage - kMostRoundingWaste;
 // More live ones than this (the game has a handful) come from the C library instead.
 constexpr size_t kMostMappings = 64;
 
@@ -93,8 +96,9 @@ bool MaybeMapped(const void* p) {
 void* MapLarge(size_t size) {
     const size_t whole = (size + kLargePage - 1) / kLargePage * kLargePage;
     // Otherwise the part past the last whole large page stays on small pages.
-    const size_t length =
-        whole - size <= whole / 8 ? whole : (size + kSmallPage - 1) / kSmallPage * kSmallPage;
+    const size_t length = whole - size <= kMostRoundingWaste
+                              ? whole
+                              : (size + kSmallPage - 1) / kSmallPage * kSmallPage;
     void* area = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) {

@@ -39,10 +39,10 @@ enum class Kind { None, Jpeg, Png, Qoi };
 
 Kind KindOf(const uint8_t* data, size_t size) {
     Qoi::Header qoi;
-    return IsJpeg(data, size)                  ? Kind::Jpeg
-           : IsPng(data, size)                 ? Kind::Png
+    return IsJpeg(data, size)                 ? Kind::Jpeg
+           : IsPng(data, size)                ? Kind::Png
            : Qoi::ReadHeader(data, size, qoi) ? Kind::Qoi
-                                               : Kind::None;
+                                              : Kind::None;
 }
 
 uint32_t BigEndian16(const uint8_t* p) {

@@ -39,7 +39,8 @@ TEST(QoiTest, DecodesWhatItEncodedInEitherLayout) {
         const std::vector<uint8_t> file = Qoi::Encode(pixels.data(), 300, 37, channels);
         Image image;
         ASSERT_TRUE(image.InitWithImageData(file.data(), file.size())) << image.GetFailure();
-        EXPECT_EQ(image.GetPixelFormat(), channels == 4 ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
+        EXPECT_EQ(image.GetPixelFormat(),
+                  channels == 4 ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
         EXPECT_EQ(std::vector<uint8_t>(image.GetData(), image.GetData() + image.GetDataLen()),
                   pixels);
         PixelFormat natural = PixelFormat::RGBA8888;
@@ -70,11 +71,15 @@ TEST(QoiTest, DamagedFilesGiveNoPicture) {
         std::string why;
     };
     const Bad cases[] = {
-        {"cut in the middle", {file.begin(), file.begin() + file.size() / 2},
+        {"cut in the middle",
+         {file.begin(), file.begin() + file.size() / 2},
          "the QOI picture ends before its last pixel"},
-        {"end marker gone", {file.begin(), file.end() - 8},
+        {"end marker gone",
+         {file.begin(), file.end() - 8},
          "the QOI picture ends before its last pixel"},
-        {"header only", {file.begin(), file.begin() + 22}, "the QOI picture ends before its last pixel"},
+        {"header only",
+         {file.begin(), file.begin() + 22},
+         "the QOI picture ends before its last pixel"},
         {"taller than its pixels", taller, "the QOI picture ends before its last pixel"},
         {"huge", huge, "65600 x 64 pixels: more than 16384 a side or 64 megapixels"},
         {"two channels", twoChannels, "neither a PNG nor a JPEG"},

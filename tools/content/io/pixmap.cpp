@@ -34,8 +34,7 @@ bool DecodeQoi(const std::vector<uint8_t>& bytes, int channels, Pixmap& out) {
         return false;
     }
     Pixmap result(int(header.width), int(header.height), channels);
-    if (!engine::Qoi::Decode(bytes.data(), bytes.size(), header, result.pixels.data(),
-                             channels)) {
+    if (!engine::Qoi::Decode(bytes.data(), bytes.size(), header, result.pixels.data(), channels)) {
         return false;
     }
     out = std::move(result);
@@ -226,9 +225,8 @@ std::vector<uint8_t> EncodeFastestToDecode(const Pixmap& picture) {
     if (png.empty()) {
         return png;
     }
-    std::vector<uint8_t> qoi =
-        engine::Qoi::Encode(picture.pixels.data(), uint32_t(picture.width),
-                            uint32_t(picture.height), picture.channels);
+    std::vector<uint8_t> qoi = engine::Qoi::Encode(picture.pixels.data(), uint32_t(picture.width),
+                                                   uint32_t(picture.height), picture.channels);
     return DecodeSeconds(qoi) * 2.0 <= DecodeSeconds(png) ? qoi : png;
 }
 
