@@ -70,14 +70,6 @@ const CurlLibrary* CurlLibrary::Get() {
     return api;
 }
 
-void CurlLibrary::LoadInBackground() {
-    Library().LoadInBackground();
-}
-
-bool CurlLibrary::IsSettled() {
-    return Library().IsSettled();
-}
-
 bool EnsureCurlGlobal() {
     static CurlGlobal global;
     return global.ok;

@@ -36,12 +36,9 @@ struct CurlLibrary {
     decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
     decltype(&::curl_multi_info_read) multi_info_read = nullptr;
 
-    // Opens the library on first use, waiting for a background load; null when it cannot be
-    // opened, so nothing can be downloaded.
+    // Opens the library on first use; null when it cannot be opened, so nothing can be
+    // downloaded.
     static const CurlLibrary* Get();
-    static void LoadInBackground();
-    // Whether a load has finished, opened or not; never waits.
-    static bool IsSettled();
 };
 
 // The library behind handles that exist, so it is open.

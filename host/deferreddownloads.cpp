@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "curlhandles.h"
-
 namespace host {
 
 DeferredDownloads::DeferredDownloads(std::string gameDir, DownloadSettings settings)
@@ -13,7 +11,6 @@ DeferredDownloads::~DeferredDownloads() = default;
 
 void DeferredDownloads::AllowLoading() {
     mayLoad_ = true;
-    CurlLibrary::LoadInBackground();
 }
 
 void DeferredDownloads::Request(const std::string& text) {
@@ -59,7 +56,7 @@ bool DeferredDownloads::Begin() {
     if (downloader_) {
         return true;
     }
-    if (!mayLoad_ || !CurlLibrary::IsSettled()) {
+    if (!mayLoad_) {
         return false;
     }
     downloader_ = std::make_unique<Downloader>(gameDir_, settings_);

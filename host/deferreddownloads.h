@@ -1,9 +1,8 @@
-// The downloads of a run, begun once libcurl has loaded. libcurl and its stack load on a
-// worker thread (CurlLibrary::LoadInBackground) once the first frame is out, which is no part
-// of the start-up; a request the game makes before that (the start scene asks for its list
-// while it is built) waits here, and the Downloader is made and handed every waiting request,
-// in order, at the first Deliver after the load. Until then the requests count as pending, as
-// they would inside the Downloader.
+// The downloads of a run, begun once the first frame is out: the fetcher process and the
+// worker thread are no part of the start-up. A request the game makes before that (the start
+// scene asks for its list while it is built) waits here, and the Downloader is made and
+// handed every waiting request, in order, at the first Deliver after. Until then the
+// requests count as pending, as they would inside the Downloader.
 //
 // Frame thread only, like the Downloader it owns.
 #pragma once
@@ -23,7 +22,7 @@ public:
     DeferredDownloads(const DeferredDownloads&) = delete;
     DeferredDownloads& operator=(const DeferredDownloads&) = delete;
 
-    // The first frame is on screen and the game goes on: libcurl may load.
+    // The first frame is on screen and the game goes on: downloads may begin.
     void AllowLoading();
     void Request(const std::string& text);
     // The game's "cancel_download": a request still waiting is dropped, a running one
@@ -36,8 +35,8 @@ public:
     int HighestProgress() const;
 
 private:
-    // Makes the Downloader once libcurl has loaded (or failed to) and passes it the waiting
-    // requests; false while the load goes on.
+    // Makes the Downloader once downloads may begin and passes it the waiting requests;
+    // false before.
     bool Begin();
 
     const std::string gameDir_;

@@ -129,6 +129,40 @@ long StatusKiB(const std::string& status, const char* name) {
                : std::strtol(status.c_str() + at + std::strlen(name), nullptr, 10);
 }
 
+std::string ReadProcFile(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            text.append(chunk, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The resident and peak sizes, in KiB, of the processes this one started and that still
+// run (the downloads' fetcher): a memory figure of the game alone would flatter it.
+void ChildrenKiB(long& resident, long& peak) {
+    resident = 0;
+    peak = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        const std::string children = ReadProcFile(task.path().string() + "/children");
+        for (size_t at = 0; at < children.size();) {
+            char* end = nullptr;
+            const long pid = std::strtol(children.c_str() + at, &end, 10);
+            if (end == children.c_str() + at) {
+                break;
+            }
+            at = static_cast<size_t>(end - children.c_str());
+            const std::string status = ReadProcFile("/proc/" + std::to_string(pid) + "/status");
+            resident += std::max(0L, StatusKiB(status, "VmRSS:"));
+            peak += std::max(0L, StatusKiB(status, "VmHWM:"));
+        }
+    }
+}
+
 }  // namespace
 
 DesktopShell::DesktopShell(ShellOptions options, Script script)
@@ -718,17 +752,16 @@ bool DesktopShell::Screenshot(const std::string& name, std::string& error) {
 }
 
 void DesktopShell::ReportMemory(const std::string& name) {
-    std::string status;
-    if (std::FILE* file = std::fopen("/proc/self/status", "r")) {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-            status.append(chunk, n);
-        }
-        std::fclose(file);
-    }
-    std::printf("memory %s: resident %ld KiB, peak %ld KiB (anonymous %ld KiB, files %ld KiB)\n",
-                name.c_str(), StatusKiB(status, "VmRSS:"), StatusKiB(status, "VmHWM:"),
-                StatusKiB(status, "RssAnon:"), StatusKiB(status, "RssFile:"));
+    const std::string status = ReadProcFile("/proc/self/status");
+    long childResident = 0;
+    long childPeak = 0;
+    ChildrenKiB(childResident, childPeak);
+    const long resident = StatusKiB(status, "VmRSS:");
+    const long peak = StatusKiB(status, "VmHWM:");
+    std::printf("memory %s: resident %ld KiB, peak %ld KiB (anonymous %ld KiB, files %ld KiB); "
+                "with its children resident %ld KiB, peak %ld KiB\n",
+                name.c_str(), resident, peak, StatusKiB(status, "RssAnon:"),
+                StatusKiB(status, "RssFile:"), resident + childResident, peak + childPeak);
     std::fflush(stdout);
 }
 

@@ -1,6 +1,9 @@
 #include "downloader.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,18 +25,17 @@
 namespace host {
 
 namespace {
-constexpr int kPollMilliseconds = 1000;
-constexpr const char* kUserAgent = "Duoscope-desktop/1";
+// How often the transfers' clocks are looked at while they run: the silent limit and the
+// deadline are seconds long.
+constexpr int kPollMilliseconds = 250;
 using fund::RemoveTree;
 using Clock = std::chrono::steady_clock;
 }  // namespace
 
 struct Downloader::Transfer {
-    Downloader* owner = nullptr;
     DownloadPlan plan;
-    CurlEasy easy;
+    uint32_t id = 0;  // the fetcher's name for it
     File body;
-    CurlHeaders headers;
     // The bytes of the body an earlier download left in part, which this one continues
     // (asked.validator names their version); 0 when it starts from nothing.
     curl_off_t offset = 0;
@@ -44,10 +46,12 @@ struct Downloader::Transfer {
     std::string etag;
     std::string lastModified;
     std::string contentRange;
+    long status = 0;  // of the latest answer
     bool accepted = false;  // its first bytes were checked
     bool restart = false;   // they belong to another version: start over from nothing
     bool stamped = false;   // part has its stamp: cut short, it stays to be continued
     curl_off_t received = 0;
+    curl_off_t expected = 0;  // of this answer, as the fetcher last told
     int percent = -1;
     Clock::time_point started;
     Clock::time_point lastByte;
@@ -55,28 +59,35 @@ struct Downloader::Transfer {
     bool tooSlow = false;
     bool silent = false;
     bool writeFailed = false;
-    char error[CURL_ERROR_SIZE] = {};
+    std::string error;  // the fetcher's, or why the fetcher failed
 };
 
 Downloader::Downloader(std::string gameDir, DownloadSettings settings)
-    : gameDir_(std::move(gameDir)), settings_(settings) {
-    if (!EnsureCurlGlobal()) {
-        DUO_LOGE("download", "%s", "libcurl cannot be used; downloads will fail");
-        return;
-    }
-    multi_.reset(Curl().multi_init());
-    if (!multi_) {
-        DUO_LOGE("download", "%s", "libcurl cannot make a transfer set; downloads will fail");
+    : gameDir_(std::move(gameDir)), settings_(std::move(settings)) {
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        DUO_LOGE("download", "cannot make the worker's wake-up: %s; downloads will fail",
+                 std::strerror(errno));
         return;
     }
     worker_ = std::thread([this] { Run(); });
 }
 
+void Downloader::Wake() const {
+    const uint64_t one = 1;
+    if (wake_ >= 0 && ::write(wake_, &one, sizeof one) < 0) {
+        // Already signalled past the counter's top: the worker wakes anyway.
+    }
+}
+
 Downloader::~Downloader() {
     stop_ = true;
     if (worker_.joinable()) {
-        Curl().multi_wakeup(multi_.get());
+        Wake();
         worker_.join();
+    }
+    if (wake_ >= 0) {
+        ::close(wake_);
     }
     // Unpacked but never swapped in: nothing of it may stay.
     for (const Report& report : outbox_) {
@@ -127,8 +138,8 @@ void Downloader::Request(const std::string& text) {
         Fail(plan, "another download is filling " + plan.folder);
         return;
     }
-    if (!multi_) {
-        Fail(plan, "libcurl is not available");
+    if (!worker_.joinable()) {
+        Fail(plan, "the download worker is not running");
         return;
     }
     DUO_LOGD("download", "%s -> %s", plan.fetch.c_str(), plan.archive.c_str());
@@ -136,7 +147,7 @@ void Downloader::Request(const std::string& text) {
         const std::lock_guard<std::mutex> lock(mutex_);
         inbox_.push_back(std::move(plan));
     }
-    Curl().multi_wakeup(multi_.get());
+    Wake();
 }
 
 void Downloader::Cancel(const std::string& address) {
@@ -159,9 +170,7 @@ void Downloader::Cancel(const std::string& address) {
             return true;
         });
     }
-    if (multi_) {
-        Curl().multi_wakeup(multi_.get());
-    }
+    Wake();
 }
 
 bool Downloader::IsCancelledLocked(unsigned long request) const {
@@ -296,6 +305,7 @@ void Downloader::Complete(unsigned long request, const std::string& address, int
 // ---- worker thread ----
 
 void Downloader::Run() {
+    lastBusy_ = Clock::now();
     while (!stop_) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -306,12 +316,27 @@ void Downloader::Run() {
         }
         StopCancelled();
         StartWaiting();
-        int running = 0;
-        Curl().multi_perform(multi_.get(), &running);
-        Reap();
-        Curl().multi_poll(multi_.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        Wait();
+        ReadFetcher();
+        CheckTimes();
+        RetireIdleFetcher();
     }
     Abandon();
+    EndFetcher();
+}
+
+// Until the game asks for something or the fetcher speaks; while transfers run, no longer
+// than their clocks allow, and while an idle fetcher waits, no longer than its time.
+void Downloader::Wait() {
+    pollfd fds[2] = {{wake_, POLLIN, 0}, {fetcher_.Socket(), POLLIN, 0}};
+    const nfds_t count = fetcher_.IsRunning() ? 2 : 1;
+    const int timeout = count == 2 ? kPollMilliseconds : -1;
+    if (::poll(fds, count, timeout) > 0 && (fds[0].revents & POLLIN) != 0) {
+        uint64_t wakes = 0;
+        if (::read(wake_, &wakes, sizeof wakes) < 0) {
+            // Nothing to take: another wake-up was read first.
+        }
+    }
 }
 
 void Downloader::StartWaiting() {
@@ -324,49 +349,69 @@ void Downloader::StartWaiting() {
     }
 }
 
+bool Downloader::EnsureFetcher(std::string& why) {
+    if (fetcher_.IsRunning()) {
+        return true;
+    }
+    reader_ = fetch::FrameReader("HBPD");
+    const std::vector<std::string> argv =
+        settings_.fetcher.empty() ? std::vector<std::string>{FetcherProcess::DefaultProgram()}
+                                  : settings_.fetcher;
+    if (!fetcher_.Start(argv, why)) {
+        return false;
+    }
+    fetcherPid_ = fetcher_.GetPid();
+    DUO_LOGD("download", "fetcher %d started", static_cast<int>(fetcher_.GetPid()));
+    return true;
+}
+
+void Downloader::EndFetcher() {
+    fetcher_.Stop();
+    fetcherPid_ = 0;
+}
+
+// No transfer for a while: the fetcher and the network stack it holds go.
+void Downloader::RetireIdleFetcher() {
+    if (!transfers_.empty() || !waiting_.empty()) {
+        lastBusy_ = Clock::now();
+        return;
+    }
+    if (fetcher_.IsRunning() && std::chrono::duration<double>(Clock::now() - lastBusy_).count() >=
+                                    settings_.fetcherIdleSeconds) {
+        DUO_LOGD("download", "%s", "fetcher idle; ended");
+        EndFetcher();
+    }
+}
+
 bool Downloader::Start(const DownloadPlan& plan) {
     auto transfer = std::make_unique<Transfer>();
-    transfer->owner = this;
     transfer->plan = plan;
-    transfer->easy.reset(Curl().easy_init());
+    transfer->id = nextTransfer_++;
+    std::string why;
+    if (!EnsureFetcher(why)) {
+        Fail(plan, "cannot start the fetcher: " + why);
+        return false;
+    }
     if (!OpenBody(*transfer)) {
         Fail(plan, "cannot write " + plan.part + ": " + std::strerror(errno));
         return false;
     }
     transfer->started = Clock::now();
     transfer->lastByte = transfer->started;
-    CURL* easy = transfer->easy.get();
-    if (easy == nullptr) {
-        Fail(plan, "libcurl cannot make a transfer");
-        return false;
-    }
-    Curl().easy_setopt(easy, CURLOPT_URL, plan.fetch.c_str());
-    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.maxRedirects);
-    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectSeconds);
-    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.stallSeconds);
-    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallBytesPerSecond);
-    Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, settings_.maxBytes);
-    Curl().easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    Curl().easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::OnBody);
-    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Downloader::OnHeader);
-    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    Ask(*transfer);
-    Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Downloader::OnProgress);
-    Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-    Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    Curl().easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    if (Curl().multi_add_handle(multi_.get(), easy) != CURLM_OK) {
-        Fail(plan, "libcurl cannot start the transfer");
-        return false;
-    }
+    fetch::StartRequest request;
+    request.url = plan.fetch;
+    request.connectSeconds = settings_.connectSeconds;
+    request.stallSeconds = settings_.stallSeconds;
+    request.stallBytesPerSecond = settings_.stallBytesPerSecond;
+    request.maxRedirects = settings_.maxRedirects;
+    request.maxBytes = settings_.maxBytes;
+    Ask(*transfer, request);
+    const std::string frame =
+        fetch::EncodeFrame(fetch::Kind::Start, transfer->id, fetch::EncodeStart(request));
     transfers_.push_back(std::move(transfer));
+    if (!fetch::SendAll(fetcher_.Socket(), frame)) {
+        FetcherFailed("the fetcher cannot be reached");
+    }
     return true;
 }
 
@@ -402,23 +447,17 @@ bool Downloader::OpenBody(Transfer& transfer) {
 
 // The headers that make the request a continuation (Range, If-Range: a server with another
 // version answers with all of it) or a conditional fetch.
-void Downloader::Ask(Transfer& transfer) {
+void Downloader::Ask(Transfer& transfer, fetch::StartRequest& request) {
     const DownloadPlan& plan = transfer.plan;
-    CURL* easy = transfer.easy.get();
-    std::string header;
     VersionStamp held;
     if (transfer.offset > 0) {
-        const std::string range = std::to_string(transfer.offset) + "-";
-        Curl().easy_setopt(easy, CURLOPT_RANGE, range.c_str());
-        header = "If-Range: " + transfer.asked.validator;
+        request.range = std::to_string(transfer.offset) + "-";
+        request.header = "If-Range: " + transfer.asked.validator;
     } else if (!plan.version.empty() && ReadVersionStamp(plan.version, held) &&
                held.address == plan.address && fund::IsRealFolder(plan.folder)) {
-        header = (held.IsEntityTag() ? "If-None-Match: " : "If-Modified-Since: ") + held.validator;
+        request.header =
+            (held.IsEntityTag() ? "If-None-Match: " : "If-Modified-Since: ") + held.validator;
         transfer.conditional = true;
-    }
-    if (!header.empty()) {
-        transfer.headers.reset(Curl().slist_append(nullptr, header.c_str()));
-        Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers.get());
     }
 }
 
@@ -451,16 +490,25 @@ bool ContinuesAt(const std::string& contentRange, curl_off_t offset) {
     return first == offset && last >= first && last + 1 == size;
 }
 
+// "HTTP/1.1 206 Partial Content": the status, or 0.
+long StatusOf(std::string_view line) {
+    const size_t space = line.find(' ');
+    long status = 0;
+    if (space == std::string_view::npos ||
+        std::sscanf(std::string(line.substr(space + 1, 3)).c_str(), "%3ld", &status) != 1) {
+        return 0;
+    }
+    return status;
+}
+
 }  // namespace
 
-size_t Downloader::OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    const std::string_view line(data, bytes);
+void Downloader::TakeHeader(Transfer& transfer, std::string_view line) {
     if (line.starts_with("HTTP/")) {
         transfer.etag.clear();
         transfer.lastModified.clear();
         transfer.contentRange.clear();
+        transfer.status = StatusOf(line);
     } else if (HasName(line, "etag")) {
         transfer.etag = Trimmed(line.substr(5));
     } else if (HasName(line, "last-modified")) {
@@ -468,7 +516,6 @@ size_t Downloader::OnHeader(char* data, size_t size, size_t count, void* user) {
     } else if (HasName(line, "content-range")) {
         transfer.contentRange = Trimmed(line.substr(14));
     }
-    return bytes;
 }
 
 // The answer's first bytes: a continuation must start where the body stops and be of the
@@ -476,8 +523,7 @@ size_t Downloader::OnHeader(char* data, size_t size, size_t count, void* user) {
 // there. The body's stamp is written now, so a cut (or a crash) later leaves it to continue.
 bool Downloader::Accept(Transfer& transfer) {
     const DownloadPlan& plan = transfer.plan;
-    long status = 0;
-    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    const long status = transfer.status;
     const std::string validator = PickValidator(transfer.etag, transfer.lastModified);
     if (status == 206 && transfer.offset > 0) {
         if (!ContinuesAt(transfer.contentRange, transfer.offset) ||
@@ -502,79 +548,175 @@ bool Downloader::Accept(Transfer& transfer) {
     return true;
 }
 
-size_t Downloader::OnBody(char* data, size_t size, size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
+// False when the transfer must stop.
+bool Downloader::TakeBody(Transfer& transfer, std::string_view data) {
     if (!transfer.accepted) {
         transfer.accepted = true;
         if (!Accept(transfer)) {
-            return CURL_WRITEFUNC_ERROR;
+            return false;
         }
     }
     // A body without a declared length is held to the cap here.
-    if (transfer.offset + transfer.received + static_cast<curl_off_t>(bytes) >
-        transfer.owner->settings_.maxBytes) {
+    const auto bytes = static_cast<curl_off_t>(data.size());
+    if (transfer.offset + transfer.received + bytes > settings_.maxBytes) {
         transfer.tooLarge = true;
-        return CURL_WRITEFUNC_ERROR;
+        return false;
     }
-    if (std::fwrite(data, 1, bytes, transfer.body.get()) != bytes) {
+    if (std::fwrite(data.data(), 1, data.size(), transfer.body.get()) != data.size()) {
         transfer.writeFailed = true;
-        return CURL_WRITEFUNC_ERROR;
+        return false;
     }
-    transfer.received += static_cast<curl_off_t>(bytes);
+    transfer.received += bytes;
     transfer.lastByte = Clock::now();
-    return bytes;
+    return true;
 }
 
-int Downloader::OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    if (transfer.owner->stop_) {
-        return 1;  // aborts the transfer
+// The fetcher counts this answer only: a continued body's share is the bytes still to come.
+void Downloader::TakeProgress(Transfer& transfer, const fetch::TransferProgress& progress) {
+    transfer.expected = std::max(progress.total, progress.now);
+    if (progress.total <= 0) {
+        return;
     }
-    const DownloadSettings& settings = transfer.owner->settings_;
-    // libcurl calls here about once a second even while nothing arrives.
-    if (std::chrono::duration<double>(Clock::now() - transfer.lastByte).count() >
-        settings.silentSeconds) {
+    const curl_off_t whole = transfer.offset + progress.total;
+    const int percent = static_cast<int>(
+        std::clamp<curl_off_t>((transfer.offset + progress.now) * 100 / whole, 0, 100));
+    if (percent != transfer.percent) {
+        transfer.percent = percent;
+        PostProgress(transfer.plan, percent, whole);
+    }
+}
+
+// Whether the transfer has gone silent for too long, or is past its deadline.
+bool Downloader::IsOverdue(Transfer& transfer) const {
+    const Clock::time_point now = Clock::now();
+    if (std::chrono::duration<double>(now - transfer.lastByte).count() > settings_.silentSeconds) {
         transfer.silent = true;
-        return 1;
+        return true;
     }
-    // libcurl counts this answer only: a continued body's deadline is that of the bytes
-    // still to come.
-    const double expected = static_cast<double>(std::max(total, now));
-    const double deadline = settings.graceSeconds + expected / settings.minAverageBytesPerSecond;
-    if (std::chrono::duration<double>(Clock::now() - transfer.started).count() > deadline) {
+    // The deadline counts the bytes still to come: what this answer declares.
+    const double deadline = settings_.graceSeconds + static_cast<double>(transfer.expected) /
+                                                         settings_.minAverageBytesPerSecond;
+    if (std::chrono::duration<double>(now - transfer.started).count() > deadline) {
         transfer.tooSlow = true;
-        return 1;
+        return true;
     }
-    if (total > 0) {
-        const curl_off_t whole = transfer.offset + total;
-        const int percent = static_cast<int>(
-            std::clamp<curl_off_t>((transfer.offset + now) * 100 / whole, 0, 100));
-        if (percent != transfer.percent) {
-            transfer.percent = percent;
-            transfer.owner->PostProgress(transfer.plan, percent, whole);
-        }
-    }
-    return 0;
+    return false;
 }
 
-void Downloader::Reap() {
-    int left = 0;
-    while (CURLMsg* message = Curl().multi_info_read(multi_.get(), &left)) {
-        if (message->msg != CURLMSG_DONE) {
+void Downloader::CheckTimes() {
+    for (size_t i = 0; i < transfers_.size();) {
+        if (IsOverdue(*transfers_[i])) {
+            Abort(*transfers_[i], CURLE_ABORTED_BY_CALLBACK);
+        } else {
+            ++i;
+        }
+    }
+}
+
+std::unique_ptr<Downloader::Transfer> Downloader::Remove(const Transfer& transfer) {
+    const auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                                 [&](const auto& t) { return t.get() == &transfer; });
+    std::unique_ptr<Transfer> taken = std::move(*it);
+    transfers_.erase(it);
+    return taken;
+}
+
+// The game stops a transfer the fetcher still runs: it is told to forget it, and what it
+// may still send of it is dropped.
+void Downloader::Abort(Transfer& transfer, CURLcode result) {
+    const std::unique_ptr<Transfer> done = Remove(transfer);
+    if (!fetch::SendAll(fetcher_.Socket(), fetch::EncodeFrame(fetch::Kind::Cancel, done->id, ""))) {
+        DUO_LOGW("download", "%s", "the fetcher cannot be reached");
+    }
+    Conclude(*done, result);
+}
+
+// Everything the fetcher has sent so far. A fetcher that has gone, or that sends what does
+// not read as its messages, fails every transfer it ran.
+void Downloader::ReadFetcher() {
+    if (!fetcher_.IsRunning()) {
+        return;
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::recv(fetcher_.Socket(), chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        const auto it = std::find_if(
-            transfers_.begin(), transfers_.end(),
-            [&](const auto& transfer) { return transfer->easy.get() == message->easy_handle; });
-        if (it == transfers_.end()) {
-            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
         }
-        const CURLcode result = message->data.result;
-        std::unique_ptr<Transfer> done = std::move(*it);
-        transfers_.erase(it);
-        Curl().multi_remove_handle(multi_.get(), done->easy.get());
-        Conclude(*done, result);
+        if (got <= 0) {
+            FetcherFailed("the fetcher stopped");
+            return;
+        }
+        reader_.Append(chunk, static_cast<size_t>(got));
+    }
+    fetch::Frame frame;
+    for (;;) {
+        const fetch::FrameReader::Result result = reader_.Next(frame);
+        if (result == fetch::FrameReader::Result::More) {
+            return;
+        }
+        if (result == fetch::FrameReader::Result::Damaged || !Dispatch(frame)) {
+            FetcherFailed("the fetcher sent a damaged message");
+            return;
+        }
+    }
+}
+
+// False when the frame does not read as its kind. Frames of a transfer the game stopped
+// are checked and dropped.
+bool Downloader::Dispatch(const fetch::Frame& frame) {
+    const auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                                 [&](const auto& t) { return t->id == frame.transfer; });
+    Transfer* transfer = it == transfers_.end() ? nullptr : it->get();
+    switch (frame.kind) {
+        case fetch::Kind::Header:
+        case fetch::Kind::Body:
+            if (frame.payload.empty()) {
+                return false;
+            }
+            if (transfer != nullptr && frame.kind == fetch::Kind::Header) {
+                TakeHeader(*transfer, frame.payload);
+            } else if (transfer != nullptr && !TakeBody(*transfer, frame.payload)) {
+                Abort(*transfer, CURLE_WRITE_ERROR);
+            }
+            return true;
+        case fetch::Kind::Progress: {
+            fetch::TransferProgress progress;
+            if (!fetch::DecodeProgress(frame.payload, progress)) {
+                return false;
+            }
+            if (transfer != nullptr) {
+                TakeProgress(*transfer, progress);
+            }
+            return true;
+        }
+        default:
+            break;
+    }
+    fetch::TransferDone done;
+    if (frame.kind != fetch::Kind::Done || !fetch::DecodeDone(frame.payload, done)) {
+        return false;
+    }
+    if (transfer != nullptr) {
+        const std::unique_ptr<Transfer> ended = Remove(*transfer);
+        ended->status = done.status;
+        ended->error = done.error;
+        Conclude(*ended, static_cast<CURLcode>(done.result));
+    }
+    return true;
+}
+
+void Downloader::FetcherFailed(const std::string& why) {
+    DUO_LOGW("download", "%s", why.c_str());
+    EndFetcher();
+    std::vector<std::unique_ptr<Transfer>> lost;
+    lost.swap(transfers_);
+    for (const auto& transfer : lost) {
+        transfer->error = why;
+        Conclude(*transfer, CURLE_RECV_ERROR);
     }
 }
 
@@ -582,8 +724,7 @@ void Downloader::Reap() {
 // its place.
 std::string Downloader::Refusal(Transfer& transfer, CURLcode result) const {
     const DownloadPlan& plan = transfer.plan;
-    long status = 0;
-    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    const long status = transfer.status;
     // Flushed but kept open: the lock stays until the archive is unpacked.
     const bool flushed = std::fflush(transfer.body.get()) == 0;
     if (transfer.tooLarge) {
@@ -605,7 +746,8 @@ std::string Downloader::Refusal(Transfer& transfer, CURLcode result) const {
         return "cannot write " + plan.part;
     }
     if (result != CURLE_OK) {
-        return transfer.error[0] != '\0' ? transfer.error : Curl().easy_strerror(result);
+        return !transfer.error.empty() ? transfer.error
+                                       : "the transfer failed (" + std::to_string(result) + ")";
     }
     if (status != 200 && !(status == 206 && transfer.offset > 0)) {
         return "the server answered " + std::to_string(status);
@@ -637,8 +779,7 @@ std::string Downloader::Unpack(const DownloadPlan& plan) const {
 // place, unpack it into the staging folder and hand it to the frame thread.
 void Downloader::Conclude(Transfer& transfer, CURLcode result) {
     const DownloadPlan& plan = transfer.plan;
-    long status = 0;
-    Curl().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    const long status = transfer.status;
     // A continuation of another version, or past the end of what the server has now.
     if (transfer.restart || (transfer.offset > 0 && status == 416)) {
         StartOver(transfer);
@@ -708,7 +849,10 @@ void Downloader::StopCancelled() {
         if (!isCancelled(transfer->plan.request)) {
             return false;
         }
-        Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
+        if (!fetch::SendAll(fetcher_.Socket(),
+                            fetch::EncodeFrame(fetch::Kind::Cancel, transfer->id, ""))) {
+            DUO_LOGW("download", "%s", "the fetcher cannot be reached");
+        }
         transfer->body.reset();
         RemoveTree(transfer->plan.part);
         RemoveTree(transfer->plan.resume);
@@ -719,7 +863,6 @@ void Downloader::StopCancelled() {
 // The game is closing: a body that can be continued stays for the next run.
 void Downloader::Abandon() {
     for (const auto& transfer : transfers_) {
-        Curl().multi_remove_handle(multi_.get(), transfer->easy.get());
         const bool keep = IsCutShort(*transfer, CURLE_ABORTED_BY_CALLBACK) &&
                           std::fflush(transfer->body.get()) == 0;
         transfer->body.reset();

@@ -1,11 +1,17 @@
-// The desktop host's downloads: every "@download@" the game sends is fetched with libcurl on
-// one worker thread (several transfers at once), the body written to a temporary file beside
-// the destination and renamed when complete, then unpacked into a staging folder (all on the
-// worker), and a package is checked to be playable there (CPackageLibrary::IsPlayableFolder).
-// Progress, as a whole percentage, and completion are queued; Deliver, called by the frame
-// loop, swaps a finished installation into place and only then reports success through the
-// native entry points - on the frame thread, as the game requires. A failure at any point
-// removes everything the download wrote, logs why, and reports failure, so the previous
+// The desktop host's downloads: every "@download@" the game sends is fetched on one worker
+// thread (several transfers at once). The network itself - libcurl and its TLS stack - runs
+// in a fetcher process of its own (fetcherprocess.h, host/fetcher), started on the first
+// transfer and ended after some idle seconds, so the game does not keep that stack mapped
+// for the whole run after one download; everything else happens here. The fetcher is
+// outside input like any peer: a damaged message, or a fetcher that dies, fails every
+// transfer it ran (as a cut line would) and the next transfer starts a new one.
+// The body is written to a temporary file beside the destination and renamed when
+// complete, then unpacked into a staging folder (all on the worker), and a package is
+// checked to be playable there (CPackageLibrary::IsPlayableFolder). Progress, as a whole
+// percentage, and completion are queued; Deliver, called by the frame loop, swaps a
+// finished installation into place and only then reports success through the native entry
+// points - on the frame thread, as the game requires. A failure at any point removes
+// everything the download wrote, logs why, and reports failure, so the previous
 // installation stays exactly as it was - but for a body cut short whose answer came with a
 // validator (a strong ETag, else Last-Modified): it stays, with its stamp (versionstamp.h),
 // and the next download of the same address asks only for the rest (Range, If-Range). A
@@ -17,23 +23,26 @@
 // creation until it is unpacked, so the start-up sweep of another run spares it.
 //
 // Made and used on the frame thread by the desktop shell (or a test). Destroying it stops
-// every transfer and removes their files, but for the bodies it could continue later;
-// undelivered results are dropped.
+// every transfer and the fetcher and removes their files, but for the bodies it could
+// continue later; undelivered results are dropped.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "archiveextractor.h"
-#include "curlhandles.h"
 #include "downloadplan.h"
+#include "fetcherprocess.h"
+#include "fetchprotocol.h"
 
 namespace host {
 
@@ -56,6 +65,10 @@ struct DownloadSettings {
     curl_off_t maxBytes = curl_off_t{256} << 20;
     int maxTransfers = 4;
     ArchiveLimits archive;
+    // The fetcher program and its arguments; empty: the one installed beside this program.
+    std::vector<std::string> fetcher;
+    // A fetcher with no transfer for this long is ended; the next transfer starts another.
+    double fetcherIdleSeconds = 10.0;
 };
 
 class Downloader {
@@ -83,6 +96,8 @@ public:
     // The highest progress the game has been told of a download still pending; -1 when no
     // pending download has reported any.
     int HighestProgress() const;
+    // The fetcher process running now, 0 when none: for tests of a fetcher that dies.
+    pid_t FetcherPid() const { return fetcherPid_.load(); }
 
 private:
     struct Transfer;
@@ -103,6 +118,7 @@ private:
         curl_off_t size = 0;
     };
 
+    void Wake() const;
     void Post(Report report);
     void PostProgress(const DownloadPlan& plan, int percent, curl_off_t size);
     Pending* FindPending(unsigned long request);
@@ -116,22 +132,32 @@ private:
 
     // Worker thread.
     void Run();
+    void Wait();
     void StartWaiting();
     bool Start(const DownloadPlan& plan);
+    bool EnsureFetcher(std::string& why);
+    void EndFetcher();
+    void RetireIdleFetcher();
     static bool OpenBody(Transfer& transfer);
-    static void Ask(Transfer& transfer);
+    static void Ask(Transfer& transfer, fetch::StartRequest& request);
     static bool Accept(Transfer& transfer);
     static bool IsCutShort(const Transfer& transfer, CURLcode result);
     void StartOver(Transfer& transfer);
-    void Reap();
+    void ReadFetcher();
+    bool Dispatch(const fetch::Frame& frame);
+    void FetcherFailed(const std::string& why);
+    void CheckTimes();
+    void Abort(Transfer& transfer, CURLcode result);
+    std::unique_ptr<Transfer> Remove(const Transfer& transfer);
     void Conclude(Transfer& transfer, CURLcode result);
     std::string Refusal(Transfer& transfer, CURLcode result) const;
     std::string Unpack(const DownloadPlan& plan) const;
     void Abandon();
     void StopCancelled();
-    static size_t OnBody(char* data, size_t size, size_t count, void* user);
-    static size_t OnHeader(char* data, size_t size, size_t count, void* user);
-    static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
+    bool TakeBody(Transfer& transfer, std::string_view data);
+    static void TakeHeader(Transfer& transfer, std::string_view line);
+    void TakeProgress(Transfer& transfer, const fetch::TransferProgress& progress);
+    bool IsOverdue(Transfer& transfer) const;
 
     const std::string gameDir_;
     const DownloadSettings settings_;
@@ -147,12 +173,17 @@ private:
     std::vector<unsigned long> cancelled_;
     std::atomic<bool> stop_ = false;
 
-    // Made before the worker starts and freed after it ends; the frame thread only wakes it.
-    CurlMulti multi_;
+    // Made before the worker starts and closed after it ends; the frame thread only wakes it.
+    int wake_ = -1;
+    std::atomic<pid_t> fetcherPid_ = 0;
 
     // Worker thread only.
     std::vector<DownloadPlan> waiting_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
+    FetcherProcess fetcher_;
+    fetch::FrameReader reader_{"HBPD"};
+    uint32_t nextTransfer_ = 1;
+    std::chrono::steady_clock::time_point lastBusy_;
 
     std::thread worker_;
 };

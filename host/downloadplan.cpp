@@ -1,10 +1,10 @@
 #include "downloadplan.h"
 
+#include <cctype>
 #include <string_view>
 
 #include "content/packageinfo.h"
 #include "content/packagelibrary.h"
-#include "curlhandles.h"
 #include "pathparts.h"
 #include "storage/folderswap.h"
 
@@ -45,6 +45,29 @@ bool PlaceArchive(const std::vector<std::string_view>& parts, const std::string&
     return true;
 }
 
+// An absolute http:// or https:// address with a host, checked without libcurl, which only
+// the fetcher loads: the fetcher reads it again with libcurl's own parser and refuses what
+// that does not take.
+bool IsHttpAddress(std::string_view text) {
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F) {
+            return false;
+        }
+    }
+    const size_t colon = text.find("://");
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    std::string scheme(text.substr(0, colon));
+    for (char& c : scheme) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const std::string_view rest = text.substr(colon + 3);
+    return (scheme == "http" || scheme == "https") && !rest.empty() &&
+           rest.find_first_of("/?#") != 0;
+}
+
 }  // namespace
 
 bool PlanDownload(const std::string& text, const std::string& gameDir, DownloadPlan& plan,
@@ -58,11 +81,11 @@ bool PlanDownload(const std::string& text, const std::string& gameDir, DownloadP
     }
     plan = DownloadPlan();
     plan.address = text.substr(0, comma);
-    plan.fetch = NormaliseHttpUrl(plan.address);
-    if (plan.fetch.empty()) {
+    if (!IsHttpAddress(plan.address)) {
         error = "not an absolute http or https address";
         return false;
     }
+    plan.fetch = plan.address;
     const std::string destination = text.substr(comma + 1);
     const std::string root = gameDir + "/";
     if (gameDir.empty() || destination.compare(0, root.size(), root) != 0) {

@@ -29,7 +29,7 @@ inline constexpr const char* kVersionSuffix = "%version";
 
 struct DownloadPlan {
     std::string address;  // exactly as the game sent it: the key of its reports
-    std::string fetch;    // the same address as libcurl reads it
+    std::string fetch;    // what the fetcher is asked for (it reads it with libcurl's parser)
     std::string archive;  // where the finished body is renamed to
     std::string part;     // where the body is written while it arrives
     std::string resume;   // the stamp of an unfinished body at part

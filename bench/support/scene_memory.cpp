@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -58,9 +59,13 @@ constexpr const char* kJourney =
 constexpr const char* kScenes[] = {"start",  "splash", "menu",     "board",
                                    "levels", "play",   "catalogue"};
 
+// The game's own figures, and those of it with the processes it runs then (its fetcher):
+// the game alone would flatter it.
 struct Figures {
     double resident = 0.0;  // MiB
     double peak = 0.0;
+    double treeResident = 0.0;
+    double treePeak = 0.0;
 };
 
 using Report = std::map<std::string, Figures>;
@@ -113,7 +118,8 @@ bool Capture(const std::vector<std::string>& command, std::string& out) {
            WEXITSTATUS(status) == 0;
 }
 
-// The "memory NAME: resident R KiB, peak P KiB" lines of a run.
+// The "memory NAME: resident R KiB, peak P KiB (...); with its children resident T KiB,
+// peak U KiB" lines of a run (the bare window has no children and says nothing of them).
 Report ReadReport(const std::string& out) {
     Report report;
     size_t at = 0;
@@ -121,13 +127,33 @@ Report ReadReport(const std::string& out) {
         char name[101] = {};
         long resident = 0;
         long peak = 0;
-        if (std::sscanf(out.c_str() + at, "memory %100[^:]: resident %ld KiB, peak %ld KiB", name,
-                        &resident, &peak) == 3) {
-            report[name] = {resident / 1024.0, peak / 1024.0};
+        const char* line = out.c_str() + at;
+        if (std::sscanf(line, "memory %100[^:]: resident %ld KiB, peak %ld KiB", name, &resident,
+                        &peak) == 3) {
+            Figures& figures = report[name];
+            figures = {resident / 1024.0, peak / 1024.0, resident / 1024.0, peak / 1024.0};
+            const char* tree = std::strstr(line, "with its children");
+            const char* end = std::strchr(line, '\n');
+            if (tree != nullptr && (end == nullptr || tree < end) &&
+                std::sscanf(tree, "with its children resident %ld KiB, peak %ld KiB", &resident,
+                            &peak) == 2) {
+                figures.treeResident = resident / 1024.0;
+                figures.treePeak = peak / 1024.0;
+            }
         }
         at += 7;
     }
     return report;
+}
+
+// The most the game and its children can have held at once from the start to the play
+// scene: the game's peak with the peaks of the children alive at each step, the largest.
+double TreePeakToPlay(const Report& game) {
+    double peak = 0.0;
+    for (const char* scene : {"start", "splash", "menu", "board", "levels", "play"}) {
+        peak = std::max(peak, game.at(scene).treePeak);
+    }
+    return peak;
 }
 
 struct Programs {
@@ -186,20 +212,32 @@ void PrintSummary(const Samples& samples) {
     for (const char* scene : kScenes) {
         std::vector<double> mib;
         std::vector<double> ratio;
+        std::vector<double> tree;
+        std::vector<double> treeRatio;
         for (size_t i = 0; i < samples.games.size(); ++i) {
             mib.push_back(samples.games[i].at(scene).resident);
             ratio.push_back(mib.back() / samples.bares[i].resident);
+            tree.push_back(samples.games[i].at(scene).treeResident);
+            treeRatio.push_back(tree.back() / samples.bares[i].resident);
         }
         std::printf("%-22s %s MiB, ratio %s\n", scene, Spread(mib).c_str(), Spread(ratio).c_str());
+        std::printf("%-22s %s MiB, ratio %s\n", "  with the fetcher", Spread(tree).c_str(),
+                    Spread(treeRatio).c_str());
     }
     std::vector<double> peak;
     std::vector<double> ratio;
+    std::vector<double> tree;
+    std::vector<double> treeRatio;
     for (size_t i = 0; i < samples.games.size(); ++i) {
         peak.push_back(samples.games[i].at("play").peak);
         ratio.push_back(peak.back() / samples.bares[i].peak);
+        tree.push_back(TreePeakToPlay(samples.games[i]));
+        treeRatio.push_back(tree.back() / samples.bares[i].peak);
     }
     std::printf("%-22s %s MiB, ratio %s\n", "peak start..play", Spread(peak).c_str(),
                 Spread(ratio).c_str());
+    std::printf("%-22s %s MiB, ratio %s\n", "  with the fetcher", Spread(tree).c_str(),
+                Spread(treeRatio).c_str());
 }
 
 void PrintPair(int pair, const Report& game, const Figures& bare) {

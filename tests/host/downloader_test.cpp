@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -420,6 +422,80 @@ TEST_F(HostileServerTest, RefusedRequestsAreReportedLaterNotDuringTheCall) {
         EXPECT_FALSE(bench_.Downloads().HasPending());
         EXPECT_EQ(duo_test::SnapshotTree(files_.Root().Path()), before);
     }
+}
+
+// Whether pid is a child of this process that has ended and not been reaped.
+bool IsDefunct(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// A fetcher that sends what no fetcher may, or dies half way through a body: the transfer
+// fails with the alert, the installed package stays as it was, and the fetcher is reaped.
+TEST_F(HostileServerTest, AFetcherThatMisbehavesFailsTheTransferAndInstallsNothing) {
+    duo_test::DownloadRecorder first;
+    ASSERT_EQ(bench_.Fetch(server_.Url("/good.zip"), Archive(), first),
+              DownloadCallback::SUCCEEDED);
+    const duo_test::TreeSnapshot installed = duo_test::SnapshotTree(Folder());
+    for (const char* mode :
+         {"unknown-kind", "oversized", "bad-progress", "bad-done", "dies-mid-body"}) {
+        SCOPED_TRACE(mode);
+        host::DownloadSettings settings = TestSettings();
+        settings.fetcher = {std::string(DUO_BIN_DIR) + "/duo_fake_fetcher", mode};
+        {
+            duo_test::DownloadBench bench(GameDir(), settings);
+            duo_test::DownloadRecorder heard;
+            EXPECT_EQ(bench.Fetch(server_.Url("/good.zip"), Archive(), heard),
+                      DownloadCallback::FAILED);
+            EXPECT_EQ(bench.Downloads().FetcherPid(), 0);
+        }
+        EXPECT_EQ(duo_test::SnapshotTree(Folder()), installed);
+        EXPECT_FALSE(std::filesystem::exists(Archive()));
+        // A body cut short with its version stays to be continued, like a dropped line's.
+        EXPECT_EQ(std::filesystem::exists(Archive() + "%part"),
+                  std::string(mode) == "dies-mid-body");
+        std::filesystem::remove(Archive() + "%part");
+        std::filesystem::remove(Archive() + "%resume");
+    }
+}
+
+// A transfer cancelled half way is forgotten by the fetcher, which then serves the next
+// one; the fetcher killed while a body arrives fails that download, the next one starts a
+// new fetcher and installs, the dead one is reaped, and an idle fetcher ends by itself.
+TEST_F(HostileServerTest, AKilledFetcherFailsItsTransferAndTheNextOneStartsAnother) {
+    host::DownloadSettings settings = TestSettings();
+    settings.fetcherIdleSeconds = 0.5;
+    duo_test::DownloadBench bench(GameDir(), settings);
+    const std::string url = server_.Url("/stall.zip");
+    duo_test::DownloadRecorder cancelled;
+    CDownloadMgr::Instance().AddCallBack(&cancelled, url);
+    CDownloadMgr::Instance().Download(url, Archive());
+    ASSERT_TRUE(bench.DeliverUntil([&] { return !cancelled.Progress().empty(); }));
+    const pid_t first = bench.Downloads().FetcherPid();
+    EXPECT_TRUE(CDownloadMgr::Instance().Cancel(url));
+    duo_test::DownloadRecorder heard;
+    CDownloadMgr::Instance().AddCallBack(&heard, url);
+    CDownloadMgr::Instance().Download(url, Archive());
+    ASSERT_TRUE(bench.DeliverUntil([&] { return !heard.Progress().empty(); }));
+    EXPECT_TRUE(cancelled.Results().empty());
+    const pid_t killed = bench.Downloads().FetcherPid();
+    EXPECT_EQ(killed, first);
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    ASSERT_TRUE(bench.DeliverUntil([&] { return !heard.Results().empty(); }));
+    EXPECT_EQ(heard.Results().back(), DownloadCallback::FAILED);
+    EXPECT_FALSE(std::filesystem::exists(Folder()));
+    EXPECT_FALSE(IsDefunct(killed));
+
+    duo_test::DownloadRecorder again;
+    EXPECT_EQ(bench.Fetch(server_.Url("/good.zip"), Archive(), again),
+              DownloadCallback::SUCCEEDED);
+    EXPECT_TRUE(duo_test::IsPlayable(kPackage));
+    const pid_t second = bench.Downloads().FetcherPid();
+    EXPECT_NE(second, killed);
+    ASSERT_TRUE(bench.DeliverUntil([&] { return bench.Downloads().FetcherPid() == 0; }));
+    EXPECT_FALSE(IsDefunct(second));
 }
 
 }  // namespace
