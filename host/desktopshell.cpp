@@ -27,9 +27,11 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RenderBackend.h"
+#include "fetcherprocess.h"
 #include "folderchooser.h"
 #include "leftovers.h"
 #include "native_entry.h"
+#include "procstatus.h"
 #include "startupphases.h"
 #include "storage/settings.h"
 #include "storage/storagedata.h"
@@ -119,26 +121,6 @@ std::string SecondsText(double seconds) {
 
 engine::EventDispatcher& Dispatcher() {
     return engine::Director::Instance().GetEventDispatcher();
-}
-
-// A "Name:   1234 kB" line of /proc/self/status, in KiB; -1 where there is none.
-long StatusKiB(const std::string& status, const char* name) {
-    const size_t at = status.find(name);
-    return at == std::string::npos
-               ? -1
-               : std::strtol(status.c_str() + at + std::strlen(name), nullptr, 10);
-}
-
-std::string ReadProcFile(const std::string& path) {
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "r")) {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-            text.append(chunk, n);
-        }
-        std::fclose(file);
-    }
-    return text;
 }
 
 // The resident and peak sizes, in KiB, of the processes this one started and that still
@@ -758,10 +740,12 @@ void DesktopShell::ReportMemory(const std::string& name) {
     ChildrenKiB(childResident, childPeak);
     const long resident = StatusKiB(status, "VmRSS:");
     const long peak = StatusKiB(status, "VmHWM:");
+    // A fetcher that has ended counts with the game's peak as it was then.
+    const long treePeak = std::max(peak + childPeak, FetcherProcess::LargestTreePeakKiB());
     std::printf("memory %s: resident %ld KiB, peak %ld KiB (anonymous %ld KiB, files %ld KiB); "
                 "with its children resident %ld KiB, peak %ld KiB\n",
                 name.c_str(), resident, peak, StatusKiB(status, "RssAnon:"),
-                StatusKiB(status, "RssFile:"), resident + childResident, peak + childPeak);
+                StatusKiB(status, "RssFile:"), resident + childResident, treePeak);
     std::fflush(stdout);
 }
 

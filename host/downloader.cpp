@@ -625,10 +625,15 @@ std::unique_ptr<Downloader::Transfer> Downloader::Remove(const Transfer& transfe
 // may still send of it is dropped.
 void Downloader::Abort(Transfer& transfer, CURLcode result) {
     const std::unique_ptr<Transfer> done = Remove(transfer);
-    if (!fetch::SendAll(fetcher_.Socket(), fetch::EncodeFrame(fetch::Kind::Cancel, done->id, ""))) {
-        DUO_LOGW("download", "%s", "the fetcher cannot be reached");
-    }
+    Forget(done->id);
     Conclude(*done, result);
+}
+
+// A fetcher that cannot be told has gone: the next read finds it so.
+void Downloader::Forget(uint32_t id) {
+    if (!fetch::SendAll(fetcher_.Socket(), fetch::EncodeFrame(fetch::Kind::Cancel, id, ""))) {
+        DUO_LOGD("download", "%s", "the fetcher cannot be reached");
+    }
 }
 
 // Everything the fetcher has sent so far. A fetcher that has gone, or that sends what does
@@ -849,10 +854,7 @@ void Downloader::StopCancelled() {
         if (!isCancelled(transfer->plan.request)) {
             return false;
         }
-        if (!fetch::SendAll(fetcher_.Socket(),
-                            fetch::EncodeFrame(fetch::Kind::Cancel, transfer->id, ""))) {
-            DUO_LOGW("download", "%s", "the fetcher cannot be reached");
-        }
+        Forget(transfer->id);
         transfer->body.reset();
         RemoveTree(transfer->plan.part);
         RemoveTree(transfer->plan.resume);

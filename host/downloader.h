@@ -67,8 +67,9 @@ struct DownloadSettings {
     ArchiveLimits archive;
     // The fetcher program and its arguments; empty: the one installed beside this program.
     std::vector<std::string> fetcher;
-    // A fetcher with no transfer for this long is ended; the next transfer starts another.
-    double fetcherIdleSeconds = 10.0;
+    // A fetcher with no transfer for this long is ended; the next transfer starts another
+    // (about 5 ms of one core, on the worker), which costs less than the 10 MiB it holds.
+    double fetcherIdleSeconds = 2.0;
 };
 
 class Downloader {
@@ -148,6 +149,7 @@ private:
     void FetcherFailed(const std::string& why);
     void CheckTimes();
     void Abort(Transfer& transfer, CURLcode result);
+    void Forget(uint32_t id);
     std::unique_ptr<Transfer> Remove(const Transfer& transfer);
     void Conclude(Transfer& transfer, CURLcode result);
     std::string Refusal(Transfer& transfer, CURLcode result) const;

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include "procstatus.h"
 
 extern char** environ;
 
@@ -17,6 +20,17 @@ namespace host {
 namespace {
 
 constexpr const char* kProgramName = "duoscope-fetch";
+
+std::atomic<long> g_largestTreePeak = 0;
+
+void NoteTreePeak(pid_t fetcher) {
+    const long own = StatusKiB(ReadProcFile("/proc/self/status"), "VmHWM:");
+    const long its = StatusKiB(ReadProcFile("/proc/" + std::to_string(fetcher) + "/status"),
+                               "VmHWM:");
+    if (own > 0 && its > 0 && own + its > g_largestTreePeak.load()) {
+        g_largestTreePeak = own + its;
+    }
+}
 
 // Between fork and exec only async-signal-safe calls: the game has threads. The fetcher
 // dies with the thread that started it (the downloader's worker), so it never outlives the
@@ -99,11 +113,16 @@ void FetcherProcess::Stop() {
     if (pid_ <= 0) {
         return;
     }
+    NoteTreePeak(pid_);
     ::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+}
+
+long FetcherProcess::LargestTreePeakKiB() {
+    return g_largestTreePeak.load();
 }
 
 }  // namespace host

@@ -32,6 +32,11 @@ public:
     // Kills and reaps the fetcher. Nothing when none runs.
     void Stop();
 
+    // The most the game and a fetcher that has ended can have held at once, in KiB: the
+    // game's peak when the fetcher ended plus the fetcher's peak (0 before any has ended).
+    // The memory figures count it, so that a fetcher gone by then cannot flatter them.
+    static long LargestTreePeakKiB();
+
 private:
     pid_t pid_ = -1;
     int socket_ = -1;

@@ -28,9 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The way a new player goes, each scene left alone for two seconds before it is measured.
-// The peak of the `play` line covers start, splash, menu, board, levels and play.
+// The peak of the `play` line covers start, splash, menu, board, levels and play. The start
+// scene asks for the more-games list at once: it is left three seconds of real time, as a
+// player sees it (the frames run faster than real time otherwise), by which the fetcher
+// that fetched the list has ended; its peak is in the run's peak "with the fetcher".
 constexpr const char* kJourney =
-    "wait 2s\n"
+    "wait-real 3\n"
     "memory start\n"
     "tap 410 480\n"  // Play Now
     "wait 10\n"
@@ -146,8 +149,8 @@ Report ReadReport(const std::string& out) {
     return report;
 }
 
-// The most the game and its children can have held at once from the start to the play
-// scene: the game's peak with the peaks of the children alive at each step, the largest.
+// The most the game and its fetcher can have held at once from the start to the play
+// scene (each step's figure counts the fetchers that have ended too).
 double TreePeakToPlay(const Report& game) {
     double peak = 0.0;
     for (const char* scene : {"start", "splash", "menu", "board", "levels", "play"}) {
