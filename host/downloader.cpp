@@ -643,30 +643,31 @@ void Downloader::ReadFetcher() {
         return;
     }
     char chunk[65536];
+    bool ended = false;
     for (;;) {
         const ssize_t got = ::recv(fetcher_.Socket(), chunk, sizeof chunk, MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            break;
-        }
         if (got <= 0) {
-            FetcherFailed("the fetcher stopped");
-            return;
+            ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
         }
         reader_.Append(chunk, static_cast<size_t>(got));
     }
+    // What it sent before it went still counts: a transfer it finished is done.
     fetch::Frame frame;
-    for (;;) {
-        const fetch::FrameReader::Result result = reader_.Next(frame);
-        if (result == fetch::FrameReader::Result::More) {
-            return;
+    fetch::FrameReader::Result result;
+    while ((result = reader_.Next(frame)) == fetch::FrameReader::Result::Frame) {
+        if (!Dispatch(frame)) {
+            result = fetch::FrameReader::Result::Damaged;
+            break;
         }
-        if (result == fetch::FrameReader::Result::Damaged || !Dispatch(frame)) {
-            FetcherFailed("the fetcher sent a damaged message");
-            return;
-        }
+    }
+    if (result == fetch::FrameReader::Result::Damaged) {
+        FetcherFailed("the fetcher sent a damaged message");
+    } else if (ended) {
+        FetcherFailed("the fetcher stopped");
     }
 }
 
