@@ -26,7 +26,7 @@ public:
     static constexpr int kRetry = 2;
 
     CDefeatDialog(engine::Node* parent, FUNC callback, bool offerRetry = false)
-        : CMessageBox<FUNC>("messagebox", parent, std::move(callback), "btn3",
+        : CMessageBox<FUNC>(kMessageBoxArt, parent, std::move(callback), "btn3",
                             offerRetry ? "btn4" : nullptr, nullptr, true) {
         this->SetMenuItemText(0, "OK");
         this->SetMenuItemText(kRetry - 1, "Retry");

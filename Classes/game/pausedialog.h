@@ -26,7 +26,7 @@ public:
     }
 
     CPauseDialog(engine::Node* parent, FUNC callback)
-        : CMessageBox<FUNC>("messagebox", parent, std::move(callback), "btn4", "btn6", "btn5",
+        : CMessageBox<FUNC>(kMessageBoxArt, parent, std::move(callback), "btn4", "btn6", "btn5",
                             false) {
         const float width = this->GetRect().size.width;
         // Resume on its own, the two ways out in the usual two-button row.

@@ -17,7 +17,7 @@ CReviewDialog* CReviewDialog::CreateInstance(engine::Node* parent,
 }
 
 CReviewDialog::CReviewDialog(engine::Node* parent, fund::BindMember0<CLevelScene> callback)
-    : CMessageBox("messagebox", parent, std::move(callback), "btn3", "btn3", nullptr, true) {
+    : CMessageBox(kMessageBoxArt, parent, std::move(callback), "btn3", "btn3", nullptr, true) {
     SetMenuItemText(0, "Rate");
     SetMenuItemText(1, "Cancel");
     text_ = engine::Label::CreateWithTTF(kText, "font.ttf", kTextSize, engine::Size(),

@@ -33,7 +33,7 @@ CRewardDialog* CRewardDialog::CreateInstance(engine::Node* parent) {
 }
 
 CRewardDialog::CRewardDialog(engine::Node* parent)
-    : CDefMessageBox("messagebox", parent, "btn3", nullptr, nullptr, true) {
+    : CDefMessageBox(kMessageBoxArt, parent, "btn3", nullptr, nullptr, true) {
     SetMenuItemText(0, "OK");
     tool_ = static_cast<int>(lrand48() & 3);
     const ToolInfo& tool = kTools[static_cast<size_t>(tool_)];

@@ -96,7 +96,7 @@ private:
 template <typename FUNC>
 CVictoryDialog<FUNC>::CVictoryDialog(engine::Node* parent, FUNC callback, int level, int elapsed,
                                      VictoryOptions options)
-    : CMessageBox<FUNC>("messagebox", parent, std::move(callback), "btn3",
+    : CMessageBox<FUNC>(kMessageBoxArt, parent, std::move(callback), "btn3",
                         options.offerNext ? "btn4" : nullptr, nullptr, true) {
     this->SetMenuItemText(0, "OK");
     this->SetMenuItemText(kNext - 1, "Next");

@@ -32,7 +32,7 @@ public:
 
     CQuestionDialog(engine::Node* parent, Answer callback, const std::string& text,
                     const std::string& okText, const std::string& cancelText)
-        : CMessageBox<FUNC>("messagebox", parent, std::move(callback), "btn3", "btn3", nullptr,
+        : CMessageBox<FUNC>(kMessageBoxArt, parent, std::move(callback), "btn3", "btn3", nullptr,
                             true) {
         this->SetMenuItemText(0, okText);
         this->SetMenuItemText(1, cancelText);

@@ -36,6 +36,10 @@
 #include "ui/imagefile.h"
 #include "ui/menuitemframe.h"
 
+// The game's dialogs' box: a picture of its own rather than a frame of the main sheet, so it is
+// held only while a dialog is up (the cache lets it go with the scene that opened one).
+inline constexpr const char* kMessageBoxArt = "messagebox.png.cpt";
+
 template <typename FUNC>
 class CMessageBox : public engine::Node {
 public:

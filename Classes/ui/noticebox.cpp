@@ -20,7 +20,7 @@ CNoticeBox* CNoticeBox::CreateInstance(engine::Node* parent, const std::string& 
 }
 
 CNoticeBox::CNoticeBox(engine::Node* parent, const std::string& title, const std::string& text)
-    : CDefMessageBox("messagebox", parent, "btn3", nullptr, nullptr, true) {
+    : CDefMessageBox(kMessageBoxArt, parent, "btn3", nullptr, nullptr, true) {
     SetMenuItemText(0, "OK");
     const float height = GetRect().size.height;
     title_ = AddText(title, kTitleSize, height - kTitleRow / 2.0f - 8.0f, kTitleRow);

@@ -33,7 +33,8 @@ int Run(const std::vector<std::string>& argv) {
             "usage: duo-content %s\n\n"
             "Draws the UI art with the game's font into DIR:\n"
             "  main1/*.png, start_game/*.png   one picture per sprite-frame name\n"
-            "  bg1.jpg .. bg5.jpg, start_background.jpg, company.png, picframe.png\n"
+            "  bg1.jpg .. bg5.jpg, start_background.jpg, company.png, picframe.png,\n"
+            "  messagebox.png\n"
             "  icon.png (the game's icon)\n",
             kUsage);
         return 0;
@@ -46,7 +47,8 @@ int Run(const std::vector<std::string>& argv) {
         return tool::Fail("art: cannot load the font " + args.Get("font"));
     }
     if (!WriteFrames(out + "/main1", art::MainSheetFrames()) ||
-        !WriteFrames(out + "/start_game", art::StartSheetFrames())) {
+        !WriteFrames(out + "/start_game", art::StartSheetFrames()) ||
+        !WriteFrames(out, art::LoneFrames())) {
         return tool::Fail("art: cannot write the frames under " + out);
     }
     for (const auto& name : art::BackgroundNames()) {

@@ -570,6 +570,11 @@ std::vector<Frame> MainSheetFrames() {
     Tiles(out);
     Badges(out);
     ProgressBar(out);
+    return out;
+}
+
+std::vector<Frame> LoneFrames() {
+    std::vector<Frame> out;
     MessageBox(out);
     return out;
 }
