@@ -9,6 +9,7 @@
 #include "content/packagedata.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/SpriteFrameCache.h"
 #include "game/progressreset.h"
 #include "scenes/querydialog.h"
 #include "storage/settings.h"
@@ -58,7 +59,8 @@ engine::Label* MakeText(const std::string& text, float size, engine::Vec2 anchor
 
 CSettingsScene::CSettingsScene(CSceneCallBack* callback)
     : CBaseScene(callback, kBackground, {.hasClose = true, .aspectFix = true}) {
-    CFrameMgr::Instance();  // the controls come from the main sheet
+    CFrameMgr::Instance();  // the close button and the reset question's come from the main sheet
+    engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile(kSheet, kSheetTexture);
     InsetCloseItem();
     const CGSettings& settings = CGSettings::Instance();
     AddRowLabel("Music", kMusicY);
@@ -100,6 +102,10 @@ void CSettingsScene::AddRowLabel(const std::string& text, float y) {
         label->SetPosition(kLabelX, y);
         CEnviroment::Instance().CorrectAspect(*label);
     }
+}
+
+CSettingsScene::~CSettingsScene() {
+    engine::SpriteFrameCache::Instance().RemoveSpriteFramesFromFile(kSheet);
 }
 
 CSlider* CSettingsScene::AddSlider(float y, int value, CSlider::Changed changed,

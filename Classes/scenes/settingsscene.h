@@ -21,6 +21,11 @@
 class CSettingsScene : public CBaseScene {
 public:
     static constexpr const char* kBackground = "bg5.jpg";
+    // The sliders, switches and long buttons only this scene shows: a sheet of its own, read
+    // as the scene is made and let go with it, so the main sheet that every other scene holds
+    // does not carry them.
+    static constexpr const char* kSheet = "settings.plist.cpt";
+    static constexpr const char* kSheetTexture = "settings.png.cpt";
     // How far the left and right keys move a slider.
     static constexpr int kKeyStep = 10;
 
@@ -50,7 +55,7 @@ public:
     engine::Label* GetNoteLabel() const { return note_; }
 
 protected:
-    ~CSettingsScene() override = default;
+    ~CSettingsScene() override;
 
 private:
     void AddRowLabel(const std::string& text, float y);

@@ -32,7 +32,7 @@ int Run(const std::vector<std::string>& argv) {
         std::printf(
             "usage: duo-content %s\n\n"
             "Draws the UI art with the game's font into DIR:\n"
-            "  main1/*.png, start_game/*.png   one picture per sprite-frame name\n"
+            "  main1/*.png, start_game/*.png, settings/*.png   one picture per sprite-frame name\n"
             "  bg1.jpg .. bg5.jpg, start_background.jpg, company.png, picframe.png,\n"
             "  messagebox.png\n"
             "  icon.png (the game's icon)\n",
@@ -48,6 +48,7 @@ int Run(const std::vector<std::string>& argv) {
     }
     if (!WriteFrames(out + "/main1", art::MainSheetFrames()) ||
         !WriteFrames(out + "/start_game", art::StartSheetFrames()) ||
+        !WriteFrames(out + "/settings", art::SettingsSheetFrames()) ||
         !WriteFrames(out, art::LoneFrames())) {
         return tool::Fail("art: cannot write the frames under " + out);
     }

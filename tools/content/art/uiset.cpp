@@ -506,8 +506,6 @@ std::vector<Frame> MainSheetFrames() {
     CaptionButton(out, "btn5", 200, 72, palette::kBerry);
     CaptionButton(out, "btn6", 200, 72, palette::kSky);
     CaptionButton(out, "btn7", 172, 56, palette::kLeaf);
-    CaptionButton(out, "btn8", 380, 72, palette::kBerry);  // a long caption: the settings' reset
-    CaptionButton(out, "btn9", 380, 72, palette::kSky);    // as long, for a harmless choice
     // Level buttons: the game writes the number; a locked level shows a padlock, small and
     // high in the corner, clear of a two-digit number's top.
     for (int i = 0; i < 3; ++i) {
@@ -566,10 +564,17 @@ std::vector<Frame> MainSheetFrames() {
     Wrong(out);
     Missed(out);
     PlayPieces(out);
-    SettingsControls(out);
     Tiles(out);
     Badges(out);
     ProgressBar(out);
+    return out;
+}
+
+std::vector<Frame> SettingsSheetFrames() {
+    std::vector<Frame> out;
+    CaptionButton(out, "btn8", 380, 72, palette::kBerry);  // a long caption: the settings' reset
+    CaptionButton(out, "btn9", 380, 72, palette::kSky);    // as long, for a harmless choice
+    SettingsControls(out);
     return out;
 }
 

@@ -18,6 +18,8 @@ struct Frame {
 
 std::vector<Frame> MainSheetFrames();
 std::vector<Frame> StartSheetFrames();
+// The settings scene's own controls, in a sheet that goes with the scene.
+std::vector<Frame> SettingsSheetFrames();
 // Frames shipped as pictures of their own rather than in a sheet: the dialog's box shows only
 // while a dialog is up, and in the main sheet it held 1.1 MiB in every scene that never opens one.
 std::vector<Frame> LoneFrames();
