@@ -84,6 +84,9 @@ protected:
         duo_test::InstallClickSound(files_);
         clicksBefore_ = duo_test::ClickCount();
         duo_test::AddSolidFrame("messagebox.png", 600, 400, {230, 230, 230, 255});
+        // The game's own boxes take their art from a picture file; the frame is for the boxes
+        // the tests make by a frame name.
+        duo_test::WriteSealedPicture(files_, kMessageBoxArt, 600, 400, {230, 230, 230, 255});
         duo_test::AddSolidFrame("btn31.png", 160, 60, {255, 140, 0, 255});
         duo_test::AddSolidFrame("btn32.png", 160, 60, {200, 100, 0, 255});
         duo_test::AddSolidFrame("scenebtn1.png", 100, 100, {0, 0, 255, 255});
