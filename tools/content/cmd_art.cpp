@@ -1,7 +1,9 @@
-// duo-content art: draws the whole UI set into a folder: the frames of the two sprite sheets
+// duo-content art: draws the whole UI set into a folder: the frames of the sprite sheets
 // (one PNG per frame name, ready for `duo-content atlas`), the backgrounds, the splash logo,
 // the game's icon and the advertised applications' icons.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "art/backdrops.h"
 #include "art/canvas.h"
@@ -21,6 +23,18 @@ bool WriteFrames(const std::string& dir, const std::vector<art::Frame>& frames) 
         }
     }
     return true;
+}
+
+// A sheet's folder holds exactly its frames: the atlas packs every PNG there, so a frame that
+// has moved to another sheet or to a picture of its own must not stay behind from a former run.
+bool WriteSheetFrames(const std::string& dir, const std::vector<art::Frame>& frames) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        if (entry.path().extension() == ".png") {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+    return WriteFrames(dir, frames);
 }
 
 int Run(const std::vector<std::string>& argv) {
@@ -46,9 +60,9 @@ int Run(const std::vector<std::string>& argv) {
     if (!art::Font::Instance().Load(args.Get("font"))) {
         return tool::Fail("art: cannot load the font " + args.Get("font"));
     }
-    if (!WriteFrames(out + "/main1", art::MainSheetFrames()) ||
-        !WriteFrames(out + "/start_game", art::StartSheetFrames()) ||
-        !WriteFrames(out + "/settings", art::SettingsSheetFrames()) ||
+    if (!WriteSheetFrames(out + "/main1", art::MainSheetFrames()) ||
+        !WriteSheetFrames(out + "/start_game", art::StartSheetFrames()) ||
+        !WriteSheetFrames(out + "/settings", art::SettingsSheetFrames()) ||
         !WriteFrames(out, art::LoneFrames())) {
         return tool::Fail("art: cannot write the frames under " + out);
     }
