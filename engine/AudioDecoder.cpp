@@ -57,17 +57,17 @@ bool IsWav(const std::vector<uint8_t>& bytes) {
 
 // SDL reads the WAV and converts it to the device's format and rate.
 std::vector<int16_t> DecodeWav(const std::vector<uint8_t>& bytes) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec stored{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (SDL_LoadWAV_RW(in, 1, &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(in, 1, &stored, &data, &length) == nullptr) {
         return {};
     }
     SDL_AudioCVT cvt;
     std::vector<int16_t> samples;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kAudioChannels,
-                          kAudioFrequency) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, stored.format, stored.channels, stored.freq, AUDIO_S16SYS,
+                          kAudioChannels, kAudioFrequency) >= 0) {
         std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
         std::memcpy(work.data(), data, length);
         cvt.buf = work.data();
