@@ -18,37 +18,50 @@ namespace {
 
 int g_running = 0;
 
+}  // namespace
+
 // Between fork and exec only async-signal-safe calls: the game has threads.
-[[noreturn]] void RunChild(const char* program, char* const* args, int input, int output,
-                           bool errorsIntoOutput, int report, pid_t parent) {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+void ExecChild(const char* program, char* const* args, const ChildSetup& setup, pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, setup.deathSignal);
     if (::getppid() != parent) {
         ::_exit(127);  // the game went before the line above took effect
     }
     // What the game ignores or blocks would stay so across exec; the program starts afresh.
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGINT, setup.ignoreInterrupt ? SIG_IGN : SIG_DFL);
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::dup2(input, 0);
-    ::dup2(output, 1);
-    ::dup2(errorsIntoOutput ? output : input, 2);
+    const int standard[] = {setup.input, setup.output, setup.errors};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (standard[fd] >= 0) {
+            ::dup2(standard[fd], fd);
+        }
+    }
     // Descriptors the game opened without close-on-exec (a library's) stay with the game;
     // the report pipe, moved to 3, closes by itself once exec succeeds.
-    ::dup2(report, 3);
-    ::fcntl(3, F_SETFD, FD_CLOEXEC);
-    if (::close_range(4, ~0U, 0) != 0) {
-        for (int fd = 4; fd < 4096; ++fd) {
+    int firstClosed = 3;
+    if (setup.report >= 0) {
+        ::dup2(setup.report, 3);
+        ::fcntl(3, F_SETFD, FD_CLOEXEC);
+        firstClosed = 4;
+    }
+    if (::close_range(static_cast<unsigned>(firstClosed), ~0U, 0) != 0) {
+        for (int fd = firstClosed; fd < 4096; ++fd) {
             ::close(fd);
         }
     }
     ::execve(program, args, environ);
+    if (setup.report < 0) {
+        ::_exit(127);
+    }
     const int error = errno;
     const ssize_t written = ::write(3, &error, sizeof error);
     ::_exit(written == static_cast<ssize_t>(sizeof error) ? 127 : 126);
 }
+
+namespace {
 
 // Reaps pid (waiting or not, by options): true with its status once it has ended. A child
 // that is no longer there (reaped behind our back) reads as killed.
@@ -115,8 +128,13 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, Errors errors, st
     if (pid == 0) {
         ::close(pipeFds[0]);
         ::close(reportFds[0]);
-        RunChild(args[0], args.data(), input, pipeFds[1], errors == Errors::IntoOutput,
-                 reportFds[1], parent);
+        ExecChild(args[0], args.data(),
+                  {.input = input,
+                   .output = pipeFds[1],
+                   .errors = errors == Errors::IntoOutput ? pipeFds[1] : input,
+                   .report = reportFds[1],
+                   .deathSignal = SIGTERM},
+                  parent);
     }
     ::close(input);
     ::close(pipeFds[1]);

@@ -9,6 +9,7 @@
 // Used from one thread; the owner keeps it by value.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -16,6 +17,24 @@
 #include <vector>
 
 namespace engine {
+
+// What a child the game starts gets between fork and exec. A descriptor of -1 keeps the
+// game's own for that place.
+struct ChildSetup {
+    int input = -1;
+    int output = -1;
+    int errors = -1;
+    // A close-on-exec pipe the exec failure's errno is written to (moved to descriptor 3).
+    int report = -1;
+    int deathSignal = SIGTERM;  // sent to the child should the game die first
+    bool ignoreInterrupt = false;
+};
+
+// In a freshly forked child: the signals the game set back to their defaults, the standard
+// descriptors of setup, every other descriptor closed, then program run with args in the
+// game's environment. Exits with 127 when the program cannot run.
+[[noreturn]] void ExecChild(const char* program, char* const* args, const ChildSetup& setup,
+                            pid_t parent);
 
 class ChildProcess {
 public:

@@ -1,7 +1,6 @@
 #include "fetcherprocess.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +10,8 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/ChildProcess.h"
 #include "procstatus.h"
-
-extern char** environ;
 
 namespace host {
 
@@ -25,35 +23,11 @@ std::atomic<long> g_largestTreePeak = 0;
 
 void NoteTreePeak(pid_t fetcher) {
     const long own = StatusKiB(ReadProcFile("/proc/self/status"), "VmHWM:");
-    const long its = StatusKiB(ReadProcFile("/proc/" + std::to_string(fetcher) + "/status"),
-                               "VmHWM:");
+    const long its =
+        StatusKiB(ReadProcFile("/proc/" + std::to_string(fetcher) + "/status"), "VmHWM:");
     if (own > 0 && its > 0 && own + its > g_largestTreePeak.load()) {
         g_largestTreePeak = own + its;
     }
-}
-
-// Between fork and exec only async-signal-safe calls: the game has threads. The fetcher
-// dies with the thread that started it (the downloader's worker), so it never outlives the
-// game.
-[[noreturn]] void RunChild(const char* program, char* const* args, int channel, pid_t parent) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) {
-        ::_exit(127);
-    }
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_IGN);  // a Ctrl-C in the terminal is for the game to handle
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::dup2(channel, 0);
-    if (::close_range(3, ~0U, 0) != 0) {
-        for (int fd = 3; fd < 4096; ++fd) {
-            ::close(fd);
-        }
-    }
-    ::execve(program, args, environ);
-    ::_exit(127);
 }
 
 }  // namespace
@@ -92,7 +66,11 @@ bool FetcherProcess::Start(const std::vector<std::string>& argv, std::string& wh
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        RunChild(args[0], args.data(), ends[1], parent);
+        // The fetcher dies with the thread that started it (the downloader's worker), so it
+        // never outlives the game; a Ctrl-C in the terminal is for the game to handle.
+        engine::ExecChild(args[0], args.data(),
+                          {.input = ends[1], .deathSignal = SIGKILL, .ignoreInterrupt = true},
+                          parent);
     }
     ::close(ends[1]);
     if (pid < 0) {
